@@ -1,0 +1,52 @@
+#pragma once
+// The engine log: four levels, each line exactly as the caller wrote it. Tests capture lines.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error, Exception };
+
+const char* ToString(LogLevel level);
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+class Log {
+public:
+    static void Info(std::string_view text) { Write(LogLevel::Info, text); }
+    static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
+    static void Error(std::string_view text) { Write(LogLevel::Error, text); }
+    static void Exception(std::string_view text) { Write(LogLevel::Exception, text); }
+    static void Write(LogLevel level, std::string_view text);
+
+    // When false, lines reach only the captures (keeps test output quiet).
+    static void SetEchoToStderr(bool echo);
+    static bool EchoToStderr();
+};
+
+// Records every line written while it lives. Captures nest; each sees all lines.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<LogLine>& Lines() const { return m_lines; }
+    // Number of lines containing the fragment (at the given level, or any level).
+    int Count(std::string_view fragment) const;
+    int Count(LogLevel level, std::string_view fragment = {}) const;
+    bool Contains(std::string_view fragment) const { return Count(fragment) > 0; }
+    void Clear() { m_lines.clear(); }
+
+private:
+    friend class Log;
+    std::vector<LogLine> m_lines;
+};
+
+}  // namespace engine

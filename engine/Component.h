@@ -46,6 +46,7 @@ private:
     friend class GameObject;
     friend class Engine;
     friend class Transform;
+    friend class SceneBuilderWork;
 
     // Lifecycle plumbing, driven by GameObject and Engine.
     void Activate();    // awake if needed, then enable if the own flag is set
@@ -64,11 +65,5 @@ private:
 
 }  // namespace engine
 
+// GameObject.h defines Component::GetComponent once GameObject is complete.
 #include "engine/GameObject.h"
-
-namespace engine {
-template <class T>
-T* Component::GetComponent() const {
-    return m_gameObject->GetComponent<T>();
-}
-}  // namespace engine

@@ -21,6 +21,7 @@
 
 #include "engine/Application.h"
 #include "engine/Clock.h"
+#include "engine/Object.h"
 
 namespace engine {
 
@@ -100,7 +101,6 @@ public:
     void RunBeforeSceneLoad();
 
     // Internal plumbing used by Object, GameObject and Component.
-    void RegisterObject(Object* object);
     void QueueDestroy(Object* object);
     void ListForUpdate(Component* component);
     void UnlistForUpdate(Component* component);
@@ -115,6 +115,8 @@ private:
     void RunStarts();
     void RunUpdates(bool late);
     void CompactUpdateList();
+    void DestroyTree(GameObject* go);
+    void DestroyComponent(Component* c);
 
     std::shared_ptr<IClock> m_clock;
     std::unique_ptr<SceneManager> m_scenes;
@@ -127,7 +129,8 @@ private:
     std::unique_ptr<ResourceCache> m_resources;
 
     std::vector<std::unique_ptr<GameObject>> m_ownedObjects;  // every object, owned here
-    std::vector<Object*> m_destroyQueue;
+    std::vector<std::pair<Object*, ObjectId>> m_destroyQueue;
+    std::vector<std::pair<Object*, ObjectId>> m_destroyScratch;
     std::vector<Component*> m_updateList;  // null entries are holes, compacted after the frame
     std::vector<Component*> m_startQueue;
     std::vector<Component*> m_startScratch;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Component.h"
 #include "engine/Object.h"
 
 namespace engine {
@@ -40,13 +41,13 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : m_components)
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed && IsAlive(c.get())) return typed;
+            if (auto* typed = dynamic_cast<T*>(c.get()); typed && c->IsAlive()) return typed;
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : m_components)
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed && IsAlive(c.get())) out.push_back(typed);
+            if (auto* typed = dynamic_cast<T*>(c.get()); typed && c->IsAlive()) out.push_back(typed);
     }
     // Searches this object and its children, depth first.
     template <class T>
@@ -68,6 +69,7 @@ private:
     friend class Component;
     friend class Scene;
     friend class SceneBuilder;
+    friend class SceneBuilderWork;
 
     explicit GameObject(std::string name);
     void Attach(std::unique_ptr<Component> component);
@@ -83,6 +85,7 @@ private:
     bool m_activeInHierarchy = false;
     // While false (objects being built from data), components are attached without lifecycle calls.
     bool m_lifecycleLive = true;
+    size_t m_ownedIndex = 0;  // slot in the engine's list of owned objects
 };
 
 }  // namespace engine
@@ -92,27 +95,8 @@ private:
 namespace engine {
 
 template <class T>
-T* GameObject::GetComponentInChildren(bool includeInactive) const {
-    if (!includeInactive && !m_activeInHierarchy) return nullptr;
-    if (T* own = GetComponent<T>()) return own;
-    for (Transform* child : m_transform->children())
-        if (T* found = child->gameObject().GetComponentInChildren<T>(includeInactive)) return found;
-    return nullptr;
-}
-
-template <class T>
-void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
-    if (!includeInactive && !m_activeInHierarchy) return;
-    GetComponents<T>(out);
-    for (Transform* child : m_transform->children())
-        child->gameObject().GetComponentsInChildren<T>(out, includeInactive);
-}
-
-template <class T>
-T* GameObject::GetComponentInParent() const {
-    for (const Transform* t = m_transform; t; t = t->parent())
-        if (T* found = t->gameObject().GetComponent<T>()) return found;
-    return nullptr;
+T* Component::GetComponent() const {
+    return m_gameObject->GetComponent<T>();
 }
 
 }  // namespace engine

@@ -59,6 +59,7 @@ private:
     friend class GameObject;
     friend class Engine;
     friend class Scene;
+    friend class SceneBuilderWork;
     void DetachFromParentList();
 
     Vec3 m_localPosition{0};
@@ -67,5 +68,34 @@ private:
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;
 };
+
+}  // namespace engine
+
+namespace engine {
+
+// Hierarchy searches of GameObject; defined here, where Transform is complete.
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !m_activeInHierarchy) return nullptr;
+    if (T* own = GetComponent<T>()) return own;
+    for (Transform* child : m_transform->children())
+        if (T* found = child->gameObject().GetComponentInChildren<T>(includeInactive)) return found;
+    return nullptr;
+}
+
+template <class T>
+void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !m_activeInHierarchy) return;
+    GetComponents<T>(out);
+    for (Transform* child : m_transform->children())
+        child->gameObject().GetComponentsInChildren<T>(out, includeInactive);
+}
+
+template <class T>
+T* GameObject::GetComponentInParent() const {
+    for (const Transform* t = m_transform; t; t = t->parent())
+        if (T* found = t->gameObject().GetComponent<T>()) return found;
+    return nullptr;
+}
 
 }  // namespace engine

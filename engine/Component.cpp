@@ -1,0 +1,65 @@
+#include "engine/Component.h"
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/ObjectTable.h"
+
+namespace engine {
+
+Transform& Component::transform() const { return m_gameObject->transform(); }
+
+bool Component::isActiveAndEnabled() const {
+    return m_enabled && m_gameObject && m_gameObject->activeInHierarchy() && IsAlive();
+}
+
+void Component::SetEnabled(bool enabled) {
+    if (m_enabled == enabled) return;
+    m_enabled = enabled;
+    if (!IsAlive() || !m_gameObject || !m_gameObject->m_lifecycleLive || !m_gameObject->activeInHierarchy()) return;
+    if (enabled)
+        Activate();
+    else if (m_callbacksEnabled)
+        CallDisable();
+}
+
+void Component::Activate() {
+    if (!m_awoken) {
+        m_awoken = true;
+        Awake();
+    }
+    // Awake may have destroyed or deactivated us.
+    if (m_enabled && !m_callbacksEnabled && IsAlive() && m_gameObject->activeInHierarchy()) CallEnable();
+}
+
+void Component::Deactivate() {
+    if (m_callbacksEnabled) CallDisable();
+}
+
+void Component::CallEnable() {
+    m_callbacksEnabled = true;
+    Engine& engine = Engine::Get();
+    engine.ListForUpdate(this);
+    if (!m_started) engine.QueueStart(this);
+    OnEnable();
+}
+
+void Component::CallDisable() {
+    m_callbacksEnabled = false;
+    Engine& engine = Engine::Get();
+    engine.UnlistForUpdate(this);
+    // ROUTINES-MERGE: stop owned routines here
+    OnDisable();
+}
+
+void Component::MarkDestroyed() {
+    if (m_destroyQueued) return;
+    if (dynamic_cast<Transform*>(this)) {
+        Log::Error("Can't destroy the Transform of '" + m_gameObject->name() + "'; destroy the object instead");
+        return;
+    }
+    m_destroyQueued = true;
+    Object::MarkDestroyed();
+}
+
+}  // namespace engine

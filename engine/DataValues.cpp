@@ -163,7 +163,6 @@ void ReadValue(const Json& j, TemplateRef& out, ReadContext& ctx) {
     const std::string path = j.get<std::string>();
     if (path.empty()) return;
     out.value = ctx.LoadTemplate(path);
-    if (!out.value) ctx.Error("template '" + path + "' could not be loaded");
 }
 
 Object* ReadLocalReference(const Json& j, ReadContext& ctx) {
@@ -191,9 +190,7 @@ std::shared_ptr<const Asset> ReadAssetReference(const Json& j, ReadContext& ctx)
     }
     const std::string path = j.get<std::string>();
     if (path.empty()) return nullptr;
-    auto asset = ctx.LoadAsset(path);
-    if (!asset) ctx.Error("asset '" + path + "' could not be loaded");
-    return asset;
+    return ctx.LoadAsset(path);
 }
 
 // Reads a JSON object member by member; unknown members are reported and skipped.
@@ -204,11 +201,12 @@ void ReadStruct(const Json& j, const TypeInfo& type, void* object, ReadContext& 
     }
     for (auto it = j.begin(); it != j.end(); ++it) {
         const FieldInfo* field = type.FindField(it.key());
+        ctx.EnterField(it.key());
         if (!field) {
-            ctx.Error("unknown field '" + it.key() + "'");
+            ctx.Error("unknown field");
+            ctx.LeaveField();
             continue;
         }
-        ctx.EnterField(it.key());
         field->read(object, it.value(), ctx);
         ctx.LeaveField();
     }

@@ -24,8 +24,18 @@ public:
         Log::Error(fmt::format("[Data] {}: object '{}', field '{}': {}", m_file, m_type, path, message));
     }
     Object* ResolveLocal(int) override { return nullptr; }  // assets have no objects of their own
-    std::shared_ptr<const Asset> LoadAsset(const std::string& path) override { return m_cache.LoadAsset(path); }
-    std::shared_ptr<const Template> LoadTemplate(const std::string& path) override { return m_cache.LoadTemplate(path); }
+    std::shared_ptr<const Asset> LoadAsset(const std::string& path) override {
+        std::string why;
+        auto asset = m_cache.LoadAsset(path, &why);
+        if (!asset) Error(why);
+        return asset;
+    }
+    std::shared_ptr<const Template> LoadTemplate(const std::string& path) override {
+        std::string why;
+        auto tmpl = m_cache.LoadTemplate(path, &why);
+        if (!tmpl) Error(why);
+        return tmpl;
+    }
     void EnterField(std::string_view name) override { m_path.emplace_back(name); }
     void LeaveField() override {
         if (!m_path.empty()) m_path.pop_back();
@@ -59,12 +69,26 @@ std::optional<std::string> ResourceCache::ReadText(const std::string& relativePa
     return text.str();
 }
 
-std::shared_ptr<const Asset> ResourceCache::LoadAsset(const std::string& path) {
+namespace {
+// Either hands the reason to the caller or logs it.
+void Fail(std::string* whyNot, std::string reason) {
+    if (whyNot)
+        *whyNot = std::move(reason);
+    else
+        Log::Error("[Data] " + reason);
+}
+}  // namespace
+
+std::shared_ptr<const Asset> ResourceCache::LoadAsset(const std::string& path, std::string* whyNot) {
     if (auto it = m_assets.find(path); it != m_assets.end()) return it->second;
     const std::string file = "resources/" + path + ".json";
+    if (!Resolve(file)) {
+        Fail(whyNot, fmt::format("resource path '{}' leaves the content folder", path));
+        return nullptr;
+    }
     const auto text = ReadText(file);
     if (!text) {
-        Log::Error(fmt::format("[Data] {}: resource '{}' not found", file, path));
+        Fail(whyNot, fmt::format("{}: resource '{}' not found", file, path));
         return nullptr;
     }
     const Json doc = Json::parse(*text, nullptr, false);
@@ -73,13 +97,13 @@ std::shared_ptr<const Asset> ResourceCache::LoadAsset(const std::string& path) {
         return nullptr;
     }
     if (!doc.is_object() || !doc.contains("type") || !doc["type"].is_string()) {
-        Log::Error(fmt::format("[Data] {}: an asset needs a \"type\"", file));
+        Fail(whyNot, fmt::format("{}: an asset needs a \"type\"", file));
         return nullptr;
     }
     const std::string typeName = doc["type"].get<std::string>();
     const TypeInfo* type = TypeRegistry::Find(typeName);
     if (!type || !type->createAsset) {
-        Log::Error(fmt::format("[Data] {}: unknown asset type '{}'", file, typeName));
+        Fail(whyNot, fmt::format("{}: unknown asset type '{}'", file, typeName));
         return nullptr;
     }
     std::shared_ptr<Asset> asset = type->createAsset();
@@ -93,12 +117,16 @@ std::shared_ptr<const Asset> ResourceCache::LoadAsset(const std::string& path) {
     return asset;
 }
 
-std::shared_ptr<const Template> ResourceCache::LoadTemplate(const std::string& path) {
+std::shared_ptr<const Template> ResourceCache::LoadTemplate(const std::string& path, std::string* whyNot) {
     if (auto it = m_templates.find(path); it != m_templates.end()) return it->second;
     const std::string file = "templates/" + path + ".json";
+    if (!Resolve(file)) {
+        Fail(whyNot, fmt::format("template path '{}' leaves the content folder", path));
+        return nullptr;
+    }
     const auto text = ReadText(file);
     if (!text) {
-        Log::Error(fmt::format("[Data] {}: template '{}' not found", file, path));
+        Fail(whyNot, fmt::format("{}: template '{}' not found", file, path));
         return nullptr;
     }
     auto doc = std::make_shared<Json>(Json::parse(*text, nullptr, false));
@@ -108,7 +136,7 @@ std::shared_ptr<const Template> ResourceCache::LoadTemplate(const std::string& p
     }
     if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array() || (*doc)["objects"].empty() ||
         !(*doc)["objects"][0].is_object()) {
-        Log::Error(fmt::format("[Data] {}: a template needs an \"objects\" array with one object", file));
+        Fail(whyNot, fmt::format("{}: a template needs an \"objects\" array with one object", file));
         return nullptr;
     }
     auto tmpl = std::make_shared<const Template>(path, std::shared_ptr<const Json>(std::move(doc)));

@@ -19,14 +19,15 @@ public:
 
     const std::string& contentRoot() const { return m_root; }
 
-    // content/resources/<path>.json; null (with a log line) when missing or broken.
-    std::shared_ptr<const Asset> LoadAsset(const std::string& path);
+    // content/resources/<path>.json; null when missing or broken. The reason goes to whyNot when
+    // given (the caller reports it), else to the log.
+    std::shared_ptr<const Asset> LoadAsset(const std::string& path, std::string* whyNot = nullptr);
     template <class T>
     std::shared_ptr<const T> Load(const std::string& path) {
         return std::dynamic_pointer_cast<const T>(LoadAsset(path));
     }
     // content/templates/<path>.json.
-    std::shared_ptr<const Template> LoadTemplate(const std::string& path);
+    std::shared_ptr<const Template> LoadTemplate(const std::string& path, std::string* whyNot = nullptr);
     // Raw text of a file under the content folder (relative path), or nothing.
     std::optional<std::string> ReadText(const std::string& relativePath) const;
     // The full file path for a relative content path, or nothing when it would leave the folder.

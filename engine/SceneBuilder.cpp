@@ -38,9 +38,17 @@ public:
         auto it = m_ids.find(localId);
         return it == m_ids.end() ? nullptr : it->second;
     }
-    std::shared_ptr<const Asset> LoadAsset(const std::string& path) override { return m_resources.LoadAsset(path); }
+    std::shared_ptr<const Asset> LoadAsset(const std::string& path) override {
+        std::string why;
+        auto asset = m_resources.LoadAsset(path, &why);
+        if (!asset) Error(why);
+        return asset;
+    }
     std::shared_ptr<const Template> LoadTemplate(const std::string& path) override {
-        return m_resources.LoadTemplate(path);
+        std::string why;
+        auto tmpl = m_resources.LoadTemplate(path, &why);
+        if (!tmpl) Error(why);
+        return tmpl;
     }
     void EnterField(std::string_view name) override { m_fieldPath.emplace_back(name); }
     void LeaveField() override {
@@ -224,8 +232,8 @@ GameObject* SceneBuilderWork::BuildObject(const Json& entry, FileContext& ctx, S
             const std::string path = pathJson.get<std::string>();
             if (std::find(m_templateChain.begin(), m_templateChain.end(), path) != m_templateChain.end())
                 ctx.Error(fmt::format("template '{}' contains itself", path));
-            else if (!(tmpl = m_resources.LoadTemplate(path)))
-                ctx.Error(fmt::format("template '{}' could not be loaded", path));
+            else
+                tmpl = ctx.LoadTemplate(path);
         }
         if (tmpl) {
             const Json& objects = tmpl->document()["objects"];

@@ -230,6 +230,10 @@ void SceneManager::Update() {
 }
 
 void SceneManager::DestroyAll() {
+    // Shutdown: listeners may already be gone, so nobody is told.
+    m_loadedHandlers.clear();
+    m_unloadedHandlers.clear();
+    m_activeChangedHandlers.clear();
     // Loads never integrated own objects that are still asleep; they go with the rest.
     for (auto& load : m_pendingLoads)
         if (load.built)

@@ -68,13 +68,14 @@ struct TemplateRef {
     explicit operator bool() const { return value != nullptr; }
 };
 
-// An asset reference in data, by resource path.
+// An asset reference in data, by resource path. The engine's resource cache owns every asset for
+// the engine's life, so a plain pointer is enough and assets may refer to each other in cycles.
 template <class T>
 struct AssetRef {
-    std::shared_ptr<const T> value;
-    const T* operator->() const { return value.get(); }
+    const T* value = nullptr;
+    const T* operator->() const { return value; }
     const T& operator*() const { return *value; }
-    const T* get() const { return value.get(); }
+    const T* get() const { return value; }
     explicit operator bool() const { return value != nullptr; }
 };
 
@@ -85,6 +86,7 @@ public:
     virtual void Error(std::string_view message) = 0;
     // The object or component with this local id in the current file (null when unknown).
     virtual Object* ResolveLocal(int localId) = 0;
+    // Null when it cannot be loaded; the context has then reported why.
     virtual std::shared_ptr<const Asset> LoadAsset(const std::string& path) = 0;
     virtual std::shared_ptr<const Template> LoadTemplate(const std::string& path) = 0;
     // Where the reader is, for error lines ("m_levels/2/cost").
@@ -144,11 +146,9 @@ void ReadValue(const Json& j, Ref<T>& out, ReadContext& ctx);
 template <class T>
 void ReadValue(const Json& j, AssetRef<T>& out, ReadContext& ctx) {
     auto asset = ReadAssetReference(j, ctx);
-    if (!asset) {
-        out.value.reset();
-        return;
-    }
-    out.value = std::dynamic_pointer_cast<const T>(asset);
+    out.value = nullptr;
+    if (!asset) return;
+    out.value = dynamic_cast<const T*>(asset.get());
     if (!out.value) ctx.Error("asset is not of the expected type");
 }
 

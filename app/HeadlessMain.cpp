@@ -1,0 +1,98 @@
+// The headless runner: boots the engine with no window, loads a scene, runs frames and exits.
+#include <fmt/format.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
+
+namespace {
+
+struct Options {
+    std::string scene = "Sandbox";
+    int frames = 600;
+    float frameSeconds = 1.0f / 60.0f;
+    std::string dataDir;
+    std::string contentDir;
+    uint64_t seed = 0;
+};
+
+void PrintUsage() {
+    std::fprintf(stderr,
+                 "usage: city-headless [--scene NAME|FILE.json] [--frames N] [--dt SECONDS]\n"
+                 "                     [--data DIR] [--content DIR] [--seed N]\n");
+}
+
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+    if constexpr (std::is_floating_point_v<T>) {
+        char* end = nullptr;
+        const std::string copy(text);
+        out = static_cast<T>(std::strtod(copy.c_str(), &end));
+        return end && *end == '\0' && !copy.empty();
+    } else {
+        auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+        return ec == std::errc() && ptr == text.data() + text.size();
+    }
+}
+
+bool ParseArgs(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&](std::string_view& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string_view v;
+        if (arg == "--scene" && value(v)) {
+            options.scene = v;
+        } else if (arg == "--frames" && value(v)) {
+            if (!ParseNumber(v, options.frames) || options.frames < 0) return false;
+        } else if (arg == "--dt" && value(v)) {
+            if (!ParseNumber(v, options.frameSeconds) || !(options.frameSeconds > 0)) return false;
+        } else if (arg == "--data" && value(v)) {
+            options.dataDir = v;
+        } else if (arg == "--content" && value(v)) {
+            options.contentDir = v;
+        } else if (arg == "--seed" && value(v)) {
+            if (!ParseNumber(v, options.seed)) return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseArgs(argc, argv, options)) {
+        PrintUsage();
+        return 2;
+    }
+    engine::EngineConfig config;
+    config.facts.persistentDataPath = options.dataDir;
+    config.facts.contentPath = options.contentDir;
+    config.randomSeed = options.seed;
+    auto engine = engine::Engine::Create(config);
+
+    engine->RunBeforeSceneLoad();
+    engine::Scene* scene = engine->scenes().LoadScene(options.scene);
+    if (!scene) {
+        engine::Log::Error(fmt::format("[Runner] Could not load scene '{}'", options.scene));
+        return 1;
+    }
+    for (int i = 0; i < options.frames && !engine->quitRequested(); ++i) engine->Frame(options.frameSeconds);
+    engine->Quit();
+    engine::Log::Info(fmt::format("[Runner] {} frames of '{}' in {:.3f} s of game time", engine->frameCount(),
+                                  scene->name(), engine->time()));
+    return 0;
+}

@@ -1,0 +1,76 @@
+// Feeds arbitrary bytes to the scene reader: it must log and skip, never crash or leak.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Engine.h"
+#include "engine/Event.h"
+#include "engine/GameObject.h"
+#include "engine/ResourceCache.h"
+#include "engine/Scene.h"
+#include "engine/SceneBuilder.h"
+#include "engine/SceneManager.h"
+#include "engine/TypeRegistry.h"
+
+namespace {
+
+struct Entry {
+    int value = 0;
+    std::vector<float> weights;
+    static void Reflect(engine::TypeBuilder<Entry>& t) { t.Field("value", &Entry::value).Field("weights", &Entry::weights); }
+};
+
+class FuzzProbe : public engine::Component {
+public:
+    std::string m_text;
+    int m_number = 0;
+    engine::Vec3 m_point{0};
+    engine::Quat m_rotation{1, 0, 0, 0};
+    engine::Color m_color;
+    engine::Ref<engine::GameObject> m_object;
+    engine::Ref<FuzzProbe> m_peer;
+    std::vector<Entry> m_entries;
+    engine::TemplateRef m_template;
+    engine::Event m_event;
+    void Poke() {}
+    static void Reflect(engine::TypeBuilder<FuzzProbe>& t) {
+        t.Field("m_text", &FuzzProbe::m_text)
+            .Field("m_number", &FuzzProbe::m_number)
+            .Field("m_point", &FuzzProbe::m_point)
+            .Field("m_rotation", &FuzzProbe::m_rotation)
+            .Field("m_color", &FuzzProbe::m_color)
+            .Field("m_object", &FuzzProbe::m_object)
+            .Field("m_peer", &FuzzProbe::m_peer)
+            .Field("m_entries", &FuzzProbe::m_entries)
+            .Field("m_template", &FuzzProbe::m_template)
+            .Field("m_event", &FuzzProbe::m_event)
+            .Method("Poke", &FuzzProbe::Poke);
+    }
+};
+
+engine::Engine& TheEngine() {
+    static std::unique_ptr<engine::Engine> engine = [] {
+        engine::EngineConfig config;
+        config.echoLogToStderr = false;
+        config.facts.persistentDataPath = "/tmp/city-fuzz-data";
+        config.randomSeed = 1;
+        engine::TypeRegistry::RegisterComponent<FuzzProbe>("FuzzProbe");
+        return engine::Engine::Create(config);
+    }();
+    return *engine;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    engine::Engine& engine = TheEngine();
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    engine::Scene* scene = engine.scenes().GetActiveScene();
+    auto roots = engine::SceneBuilder::BuildFromText(text, "fuzz.json", scene, nullptr, engine.resources());
+    for (engine::GameObject* root : roots) engine::SceneBuilder::WakeUp(root);
+    engine.Frame(0.016f);
+    for (engine::GameObject* root : roots) engine::Object::Destroy(root);
+    engine.FlushDestroyed();
+    return 0;
+}

@@ -1,0 +1,11 @@
+#include "engine/Button.h"
+
+namespace engine {
+
+bool Button::Press() {
+    if (!isActiveAndEnabled() || !m_interactable) return false;
+    m_onClick.Invoke();
+    return true;
+}
+
+}  // namespace engine

@@ -40,13 +40,13 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : m_components)
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed && IsAlive(c.get())) return typed;
+            if (auto* typed = dynamic_cast<T*>(c.get()); typed && engine::IsAlive(c.get())) return typed;
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : m_components)
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed && IsAlive(c.get())) out.push_back(typed);
+            if (auto* typed = dynamic_cast<T*>(c.get()); typed && engine::IsAlive(c.get())) out.push_back(typed);
     }
     // Searches this object and its children, depth first.
     template <class T>

@@ -53,9 +53,13 @@ bool IsCorruption(int code) {
 
 }  // namespace
 
-Preferences::Preferences(std::string databasePath) : m_path(std::move(databasePath)) { Open(); }
+Preferences::Preferences(std::string databasePath) : m_path(std::move(databasePath)) {
+    Open();
+}
 
-Preferences::~Preferences() { Close(); }
+Preferences::~Preferences() {
+    Close();
+}
 
 void Preferences::Close() {
     if (m_db) sqlite3_close(m_db);
@@ -139,7 +143,8 @@ void Preferences::MoveCorruptFileAside() {
     std::error_code ec;
     std::string target = m_path + ".corrupt";
     // Never overwrite an earlier broken copy: it is the player's data too.
-    for (int n = 1; std::filesystem::exists(target, ec); ++n) target = m_path + ".corrupt." + std::to_string(n);
+    for (int n = 1; std::filesystem::exists(target, ec); ++n)
+        target = m_path + ".corrupt." + std::to_string(n);
     std::filesystem::rename(m_path, target, ec);
     if (ec) {
         Log::Error("Preferences: cannot move '" + m_path + "' aside: " + ec.message());
@@ -162,7 +167,9 @@ bool Preferences::LoadAll(std::string& error) {
     while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
         std::string key = ColumnText(select.get(), 0);
         switch (static_cast<StoredType>(sqlite3_column_int(select.get(), 1))) {
-            case StoredType::String: m_values[key] = ColumnText(select.get(), 2); break;
+            case StoredType::String:
+                m_values[key] = ColumnText(select.get(), 2);
+                break;
             case StoredType::Int:
                 m_values[key] = static_cast<int32_t>(sqlite3_column_int64(select.get(), 2));
                 break;
@@ -172,7 +179,8 @@ bool Preferences::LoadAll(std::string& error) {
                                     ? std::numeric_limits<float>::quiet_NaN()
                                     : static_cast<float>(sqlite3_column_double(select.get(), 2));
                 break;
-            default: Log::Warning("Preferences: skipping key '" + key + "' of unknown type in '" + m_path + "'");
+            default:
+                Log::Warning("Preferences: skipping key '" + key + "' of unknown type in '" + m_path + "'");
         }
     }
     if (rc != SQLITE_DONE) {
@@ -192,9 +200,15 @@ void Preferences::Put(std::string_view key, Value value) {
     m_pending.insert_or_assign(std::string(key), std::move(value));
 }
 
-void Preferences::SetString(std::string_view key, std::string_view value) { Put(key, std::string(value)); }
-void Preferences::SetInt(std::string_view key, int32_t value) { Put(key, value); }
-void Preferences::SetFloat(std::string_view key, float value) { Put(key, value); }
+void Preferences::SetString(std::string_view key, std::string_view value) {
+    Put(key, std::string(value));
+}
+void Preferences::SetInt(std::string_view key, int32_t value) {
+    Put(key, value);
+}
+void Preferences::SetFloat(std::string_view key, float value) {
+    Put(key, value);
+}
 
 std::string Preferences::GetString(std::string_view key, std::string_view defaultValue) const {
     const Value* value = Find(key);
@@ -214,7 +228,9 @@ float Preferences::GetFloat(std::string_view key, float defaultValue) const {
     return number ? *number : defaultValue;
 }
 
-bool Preferences::HasKey(std::string_view key) const { return Find(key) != nullptr; }
+bool Preferences::HasKey(std::string_view key) const {
+    return Find(key) != nullptr;
+}
 
 void Preferences::DeleteKey(std::string_view key) {
     auto it = m_values.find(key);

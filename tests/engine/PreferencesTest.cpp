@@ -1,5 +1,3 @@
-#include "engine/Preferences.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -16,6 +14,7 @@
 #include <thread>
 
 #include "engine/Log.h"
+#include "engine/Preferences.h"
 
 namespace fs = std::filesystem;
 

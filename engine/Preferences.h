@@ -1,0 +1,64 @@
+#pragma once
+// The engine's key-value preference store: string, int and float values under string keys, kept in
+// an SQLite database. Changes are visible at once and reach the disk only with Save().
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+struct sqlite3;
+
+namespace engine {
+
+class Preferences {
+public:
+    // Opens (or creates) the database; a file that is not a valid database is moved aside.
+    explicit Preferences(std::string databasePath);
+    ~Preferences();
+    Preferences(const Preferences&) = delete;
+    Preferences& operator=(const Preferences&) = delete;
+
+    void SetString(std::string_view key, std::string_view value);
+    void SetInt(std::string_view key, int32_t value);
+    void SetFloat(std::string_view key, float value);
+
+    // A key that is missing or holds another type gives the default.
+    std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
+    int32_t GetInt(std::string_view key, int32_t defaultValue = 0) const;
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    // Writes every change since the last flush in one durable transaction. False (and an error log
+    // line) when it could not; the changes then stay pending for the next attempt.
+    bool Save();
+
+    const std::string& path() const { return m_path; }
+
+private:
+    using Value = std::variant<std::string, int32_t, float>;
+
+    void Open();
+    bool TryOpen(std::string& error, bool& corrupt);
+    bool TryOpenChecked(std::string& error);
+    void MoveCorruptFileAside();
+    bool LoadAll(std::string& error);
+    bool WritePending(std::string& error);
+    void Close();
+    const Value* Find(std::string_view key) const;
+    void Put(std::string_view key, Value value);
+
+    std::string m_path;
+    sqlite3* m_db = nullptr;
+    std::map<std::string, Value, std::less<>> m_values;  // the whole table, with pending changes applied
+    // Keys changed since the last flush: a value to write, or nullopt to delete.
+    std::map<std::string, std::optional<Value>, std::less<>> m_pending;
+    bool m_pendingDeleteAll = false;
+    bool m_failedIntegrity = false;
+};
+
+}  // namespace engine

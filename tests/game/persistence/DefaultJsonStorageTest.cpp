@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "TestRecords.h"
+#include "engine/Log.h"
+#include "engine/Preferences.h"
+#include "game/persistence/DefaultJsonStorage.h"
+#include "game/persistence/ElusiveIntJsonConverter.h"
+#include "game/persistence/RecordHash.h"
+#include "game/persistence/StorageErrors.h"
+
+namespace Game::Tests {
+namespace {
+
+const std::string kProgressKey = "Game.Tests.ProgressRecord_storage_$^";
+const std::string kSecuredKey = "Game.Tests.SecuredRecord_storage_$^";
+const std::string kSecuredHashKey = "Game.Tests.SecuredRecord_storage_$^_!#$^&*()_hash";
+
+class DefaultJsonStorageTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::Log::SetEchoToStderr(false); }
+    void TearDown() override { engine::Log::SetEchoToStderr(true); }
+
+    std::string DbPath() const { return m_dir.File("prefs.db"); }
+    // A new process: a store and a storage on the same file.
+    void Restart() {
+        m_storage.reset();
+        m_prefs = std::make_unique<engine::Preferences>(DbPath());
+        m_storage = std::make_unique<DefaultJsonStorage>(GameConverters(), *m_prefs);
+    }
+
+    TempDir m_dir;
+    std::unique_ptr<engine::Preferences> m_prefs = std::make_unique<engine::Preferences>(DbPath());
+    std::unique_ptr<DefaultJsonStorage> m_storage =
+        std::make_unique<DefaultJsonStorage>(GameConverters(), *m_prefs);
+};
+
+TEST(DefaultJsonStorageKeys, AreTheFullNameAndFixedSuffixes) {
+    EXPECT_EQ(DefaultJsonStorage::DataKey("Game.PlayerProgress"), "Game.PlayerProgress_storage_$^");
+    EXPECT_EQ(DefaultJsonStorage::HashKey("Game.PlayerProgress"),
+              "Game.PlayerProgress_storage_$^_!#$^&*()_hash");
+}
+
+TEST_F(DefaultJsonStorageTest, FirstUseGivesOneFreshCachedRecordAndWritesNothing) {
+    ProgressRecord& first = m_storage->GetRef<ProgressRecord>();
+    EXPECT_EQ(first.skinIndex, -1);
+    EXPECT_EQ(&m_storage->GetRef<ProgressRecord>(), &first);
+    first.extraPopulation = 5;
+    EXPECT_FALSE(m_prefs->HasKey(kProgressKey));
+    Restart();
+    EXPECT_EQ(m_storage->GetRef<ProgressRecord>().extraPopulation, 0);
+}
+
+TEST_F(DefaultJsonStorageTest, CommitWritesCompactTextWithoutDefaultsAndFlushes) {
+    ProgressRecord& progress = m_storage->GetRef<ProgressRecord>();
+    progress.moneyValue = 0.1f;
+    progress.moneyValueIncomeUtcTimestampMs = 1767225600123;
+    progress.slotsProgress["slot-1"] = SlotRecord{1, 2, "house"};
+    progress.slotsProgress["slot-2"] = SlotRecord{};
+    progress.gems = ElusiveInt(0);
+    ASSERT_TRUE(m_storage->Commit<ProgressRecord>());
+
+    EXPECT_EQ(
+        m_prefs->GetString(kProgressKey),
+        R"({"slotsProgress":{"slot-1":{"sequence":1,"powerLevel":2,"buildingId":"house","isBuilt":true},)"
+        R"("slot-2":{"buildingId":""}},"moneyValue":0.1,"moneyValueIncomeUtcTimestampMs":1767225600123,)"
+        R"("skinIndex":-1,"history":[7],"gems":0})");
+    Restart();
+    const ProgressRecord& read = m_storage->GetRef<ProgressRecord>();
+    EXPECT_EQ(read.moneyValue, 0.1f);
+    EXPECT_EQ(read.moneyValueIncomeUtcTimestampMs, 1767225600123);
+    EXPECT_EQ(read.slotsProgress.at("slot-1").buildingId, "house");
+    EXPECT_TRUE(read.slotsProgress.at("slot-1").IsBuilt());
+    EXPECT_EQ(read.slotsProgress.count("slot-2"), 1u);
+    EXPECT_TRUE(read.gems.HasValue());
+    EXPECT_FALSE(read.nickname.has_value());
+}
+
+// A member holding its type's default is not written, so it reads back as the constructor's default.
+TEST_F(DefaultJsonStorageTest, DefaultValuedMembersReadBackAsConstructorDefaults) {
+    struct Case {
+        int32_t skinIndexSet;
+        int32_t skinIndexRead;
+    };
+    for (Case c : {Case{0, -1}, Case{-1, -1}, Case{1, 1}, Case{2, 2}}) {
+        m_storage->GetRef<ProgressRecord>().skinIndex = c.skinIndexSet;
+        m_storage->GetRef<ProgressRecord>().history.clear();
+        ASSERT_TRUE(m_storage->Commit<ProgressRecord>());
+        EXPECT_EQ(m_prefs->GetString(kProgressKey).find("skinIndex") == std::string::npos,
+                  c.skinIndexSet == 0);
+        Restart();
+        EXPECT_EQ(m_storage->GetRef<ProgressRecord>().skinIndex, c.skinIndexRead) << c.skinIndexSet;
+        // An empty list is not null: it is written and read back empty, not as the constructor's [7].
+        EXPECT_TRUE(m_storage->GetRef<ProgressRecord>().history.empty());
+    }
+}
+
+TEST_F(DefaultJsonStorageTest, CommitsThatCannotBeHonouredSayWhy) {
+    engine::LogCapture log;
+    EXPECT_FALSE(m_storage->Commit<ProgressRecord>());
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "Can't commit data 'ProgressRecord' because it's absent!"),
+              1);
+    EXPECT_FALSE(m_prefs->HasKey(kProgressKey));
+
+    ProgressRecord stranger;
+    try {
+        m_storage->Commit(stranger);
+        ADD_FAILURE() << "committing an uncached record must fail";
+    } catch (const InvalidOperationError& error) {
+        EXPECT_STREQ(error.what(), "trying to commit a missing data (ProgressRecord)");
+    }
+
+    ProgressRecord& cached = m_storage->GetRef<ProgressRecord>();
+    cached.extraPopulation = 3;
+    ProgressRecord copy = cached;
+    try {
+        m_storage->Commit(copy);
+        ADD_FAILURE() << "committing an equal copy must fail";
+    } catch (const InvalidOperationError& error) {
+        EXPECT_STREQ(error.what(), "trying to commit mismatching data (ProgressRecord)");
+    }
+    EXPECT_FALSE(m_prefs->HasKey(kProgressKey));
+    EXPECT_TRUE(m_storage->Commit(cached));
+    EXPECT_TRUE(m_prefs->HasKey(kProgressKey));
+}
+
+TEST_F(DefaultJsonStorageTest, OverrideReplacesTheCacheWithoutWriting) {
+    m_storage->GetRef<ProgressRecord>().extraPopulation = 1;
+    ASSERT_TRUE(m_storage->Commit<ProgressRecord>());
+    const std::string oldText = m_prefs->GetString(kProgressKey);
+
+    try {
+        m_storage->Override<ProgressRecord>(nullptr);
+        ADD_FAILURE() << "a null record must be refused";
+    } catch (const ArgumentNullError& error) {
+        EXPECT_EQ(error.Parameter(), "newData");
+    }
+    auto replacement = std::make_shared<ProgressRecord>();
+    replacement->extraPopulation = 2;
+    m_storage->Override(replacement);
+    EXPECT_EQ(&m_storage->GetRef<ProgressRecord>(), replacement.get());
+    EXPECT_EQ(m_prefs->GetString(kProgressKey), oldText);
+
+    Restart();  // killed before any pause: the old text stays
+    EXPECT_EQ(m_storage->GetRef<ProgressRecord>().extraPopulation, 1);
+
+    m_storage->Override(replacement);
+    engine::LogCapture log;
+    ASSERT_TRUE(m_storage->CommitEverything());
+    EXPECT_EQ(log.Count(engine::LogLevel::Info, "Saving all storage data on disk..."), 1);
+    Restart();
+    EXPECT_EQ(m_storage->GetRef<ProgressRecord>().extraPopulation, 2);
+}
+
+TEST_F(DefaultJsonStorageTest, EraseDropsTextAndCacheButLeavesTheHash) {
+    m_storage->GetRef<SecuredRecord>().coins = 10;
+    m_storage->GetRef<ProgressRecord>().extraPopulation = 4;
+    ASSERT_TRUE(m_storage->CommitEverything());
+    const std::string hash = m_prefs->GetString(kSecuredHashKey);
+
+    m_storage->Erase<SecuredRecord>();
+    EXPECT_FALSE(m_prefs->HasKey(kSecuredKey));
+    EXPECT_EQ(m_prefs->GetString(kSecuredHashKey), hash);
+    EXPECT_EQ(m_storage->GetRef<SecuredRecord>().coins, 0);
+    EXPECT_EQ(m_storage->GetRef<ProgressRecord>().extraPopulation, 4);
+
+    m_storage->GetRef<SecuredRecord>().coins = 11;
+    ASSERT_TRUE(m_storage->Commit<SecuredRecord>());
+    EXPECT_NE(m_prefs->GetString(kSecuredHashKey), hash);
+    EXPECT_EQ(m_prefs->GetString(kSecuredHashKey), RecordHash::Sha1Base64(m_prefs->GetString(kSecuredKey)));
+}
+
+TEST(RecordHash, IsBase64OfSha1) {
+    EXPECT_EQ(RecordHash::Sha1Base64("abc"), "qZk+NkcGgWq6PiVxeFDCbJzQ2J0=");
+    EXPECT_EQ(RecordHash::Sha1Base64(""), "2jmj7l5rSw0yVb/vlWAYkK/YBwk=");
+}
+
+TEST_F(DefaultJsonStorageTest, SecuredRecordReportsTamperedOrUnhashedText) {
+    m_storage->GetRef<SecuredRecord>().coins = 100;
+    ASSERT_TRUE(m_storage->Commit<SecuredRecord>());
+    EXPECT_EQ(m_prefs->GetString(kSecuredKey), R"({"coins":100})");
+    EXPECT_EQ(m_prefs->GetString(kSecuredHashKey), RecordHash::Sha1Base64(R"({"coins":100})"));
+
+    struct Case {
+        const char* name;
+        void (*tamper)(engine::Preferences&);
+        int coins;
+        int breaches;
+    };
+    const Case cases[] = {
+        {"untouched", [](engine::Preferences&) {}, 100, 0},
+        {"altered text", [](engine::Preferences& p) { p.SetString(kSecuredKey, R"({"coins":999999})"); },
+         999999, 1},
+        {"missing hash", [](engine::Preferences& p) { p.DeleteKey(kSecuredHashKey); }, 999999, 1},
+    };
+    for (const Case& c : cases) {
+        c.tamper(*m_prefs);
+        ASSERT_TRUE(m_prefs->Save());
+        Restart();
+        const SecuredRecord& record = m_storage->GetRef<SecuredRecord>();
+        EXPECT_EQ(record.coins, c.coins) << c.name;
+        EXPECT_EQ(record.breaches, c.breaches) << c.name;
+    }
+}
+
+// Whatever the saved text, the player gets a usable record and no log line.
+TEST_F(DefaultJsonStorageTest, UnreadableSavedTextGivesAFreshRecordSilently) {
+    const std::string cases[] = {
+        "not json",
+        "{\"skinIndex\":5",
+        "null",
+        "[1,2,3]",
+        "\"text\"",
+        R"({"skinIndex":"5"})",
+        R"({"skinIndex":5.5})",
+        R"({"skinIndex":99999999999})",
+        R"({"skinIndex":1e300})",
+        R"({"moneyValue":1e39})",
+        R"({"moneyValueIncomeUtcTimestampMs":18446744073709551616})",
+        R"({"moneyInitialized":1})",
+        R"({"history":{"a":1}})",
+        R"({"history":[1,"2"]})",
+        R"({"slotsProgress":[]})",
+        R"({"slotsProgress":{"a":{"sequence":true}}})",
+        R"({"nickname":5})",
+        std::string(100000, '[') + std::string(100000, ']'),
+        "{\"nickname\":\"\xff\xfe\"}",
+        std::string("{\"skinIndex\":5}\0garbage", 24),
+    };
+    for (const std::string& text : cases) {
+        m_prefs->SetString(kProgressKey, text);
+        ASSERT_TRUE(m_prefs->Save());
+        Restart();
+        engine::LogCapture log;
+        ProgressRecord& record = m_storage->GetRef<ProgressRecord>();
+        EXPECT_EQ(record.skinIndex, -1) << text.substr(0, 60);
+        EXPECT_EQ(record.history, std::vector<int32_t>{7}) << text.substr(0, 60);
+        EXPECT_TRUE(log.Lines().empty()) << text.substr(0, 60);
+        // The next commit replaces the broken text with the fresh record.
+        ASSERT_TRUE(m_storage->Commit(record));
+        EXPECT_EQ(m_prefs->GetString(kProgressKey), R"({"slotsProgress":{},"skinIndex":-1,"history":[7]})");
+    }
+}
+
+TEST_F(DefaultJsonStorageTest, ToleratedSavedTextKeepsDefaultsForWhatIsMissing) {
+    struct Case {
+        const char* text;
+        int32_t skinIndex;
+        int32_t extraPopulation;
+    };
+    const Case cases[] = {
+        {R"({})", -1, 0},
+        {R"({"skinIndex":0})", -1,
+         0},  // written by hand: a default value reads as absent, like a missing one
+        {R"({"skinIndex":null,"extraPopulation":3})", -1, 3},
+        {R"({"unknown":{"deep":[1,2]},"skinIndex":1})", 1, 0},
+        {R"({"skinIndex":2.0,"extraPopulation":-2147483648})", 2, INT32_MIN},
+        {R"( {"skinIndex":1} )", 1, 0},
+    };
+    for (const Case& c : cases) {
+        m_prefs->SetString(kProgressKey, c.text);
+        ASSERT_TRUE(m_prefs->Save());
+        Restart();
+        EXPECT_EQ(m_storage->GetRef<ProgressRecord>().skinIndex, c.skinIndex) << c.text;
+        EXPECT_EQ(m_storage->GetRef<ProgressRecord>().extraPopulation, c.extraPopulation) << c.text;
+    }
+}
+
+TEST_F(DefaultJsonStorageTest, SerialisationErrorStopsCommitEverythingBeforeTheFlush) {
+    m_storage->GetRef<ProgressRecord>().extraPopulation = 9;
+    m_storage->GetRef<UnsavableRecord>();
+    EXPECT_THROW(m_storage->CommitEverything(), RecordJsonError);
+    Restart();
+    EXPECT_EQ(m_storage->GetRef<ProgressRecord>().extraPopulation, 0);
+}
+
+TEST_F(DefaultJsonStorageTest, PauseHookSavesEverythingUntilTheStorageGoes) {
+    PauseHandler handler;
+    bool detached = false;
+    PauseHook hook = [&](PauseHandler h) -> PauseDetach {
+        handler = std::move(h);
+        return [&] { detached = true; };
+    };
+    auto storage = std::make_unique<DefaultJsonStorage>(GameConverters(), *m_prefs, hook);
+    ASSERT_TRUE(handler);
+    storage->GetRef<ProgressRecord>().extraPopulation = 6;
+    handler();
+    Restart();
+    EXPECT_EQ(m_storage->GetRef<ProgressRecord>().extraPopulation, 6);
+    EXPECT_FALSE(detached);
+    storage.reset();
+    EXPECT_TRUE(detached);
+}
+
+TEST_F(DefaultJsonStorageTest, NullInitialisedRecordGetsEveryEmptyReferenceFilled) {
+    FilledRecord& fresh = m_storage->GetRef<FilledRecord>();
+    EXPECT_EQ(fresh.created, 1);
+    EXPECT_EQ(fresh.restored, 0);
+    EXPECT_EQ(fresh.title, std::optional<std::string>(""));
+    ASSERT_TRUE(fresh.slot);
+    EXPECT_EQ(fresh.list, std::optional<std::vector<int32_t>>(std::vector<int32_t>{}));
+    EXPECT_FALSE(fresh.maybeNumber.has_value());
+    EXPECT_FALSE(fresh.child);                                 // would recurse without end
+    EXPECT_EQ(fresh.cache(), std::optional<std::string>(""));  // private state too
+
+    m_prefs->SetString("Game.Tests.FilledRecord_storage_$^", R"({"title":"kept","child":{"title":"inner"}})");
+    ASSERT_TRUE(m_prefs->Save());
+    Restart();
+    FilledRecord& restored = m_storage->GetRef<FilledRecord>();
+    EXPECT_EQ(restored.created, 0);
+    EXPECT_EQ(restored.restored, 1);
+    EXPECT_EQ(restored.title, std::optional<std::string>("kept"));
+    ASSERT_TRUE(restored.child);
+    // Set references are filled in depth.
+    EXPECT_TRUE(restored.child->slot);
+    EXPECT_EQ(restored.child->cache(), std::optional<std::string>(""));
+}
+
+}  // namespace
+}  // namespace Game::Tests

@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
+#include "game/core/Preloading.h"
 
 namespace {
 
@@ -21,12 +22,13 @@ struct Options {
     std::string dataDir;
     std::string contentDir;
     uint64_t seed = 0;
+    int pauseAt = -1;  // frame at which the application is paused and resumed (saves, sessions)
 };
 
 void PrintUsage() {
     std::fprintf(stderr,
                  "usage: city-headless [--scene NAME|FILE.json] [--frames N] [--dt SECONDS]\n"
-                 "                     [--data DIR] [--content DIR] [--seed N]\n");
+                 "                     [--data DIR] [--content DIR] [--seed N] [--pause-at FRAME]\n");
 }
 
 template <class T>
@@ -63,6 +65,8 @@ bool ParseArgs(int argc, char** argv, Options& options) {
             options.contentDir = v;
         } else if (arg == "--seed" && value(v)) {
             if (!ParseNumber(v, options.seed)) return false;
+        } else if (arg == "--pause-at" && value(v)) {
+            if (!ParseNumber(v, options.pauseAt)) return false;
         } else {
             return false;
         }
@@ -84,15 +88,26 @@ int main(int argc, char** argv) {
     config.randomSeed = options.seed;
     auto engine = engine::Engine::Create(config);
 
+    engine->AddBeforeSceneLoad(&Game::Preloading::BeforeSceneLoad);
     engine->RunBeforeSceneLoad();
     engine::Scene* scene = engine->scenes().LoadScene(options.scene);
     if (!scene) {
         engine::Log::Error(fmt::format("[Runner] Could not load scene '{}'", options.scene));
+        Game::Preloading::Shutdown();
         return 1;
     }
-    for (int i = 0; i < options.frames && !engine->quitRequested(); ++i) engine->Frame(options.frameSeconds);
+    for (int i = 0; i < options.frames && !engine->quitRequested(); ++i) {
+        if (i == options.pauseAt) {
+            engine->SetPaused(true);
+            engine->SetPaused(false);
+        }
+        engine->Frame(options.frameSeconds);
+    }
+    // Leaving the game pauses it first, as a phone does, so everything is saved.
+    engine->SetPaused(true);
     engine->Quit();
     engine::Log::Info(fmt::format("[Runner] {} frames of '{}' in {:.3f} s of game time", engine->frameCount(),
                                   scene->name(), engine->time()));
+    Game::Preloading::Shutdown();
     return 0;
 }

@@ -1,4 +1,6 @@
 // JSON readers for the value types of serialized fields, and the type registry itself.
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -121,6 +123,46 @@ void ReadValue(const Json& j, Quat& out, ReadContext& ctx) {
         out = QuatFromEulerDegrees({v[0], v[1], v[2]});
     else
         out = glm::normalize(Quat(v[3], v[0], v[1], v[2]));
+}
+
+bool ReadEnumValue(const Json& j, const EnumName* names, size_t count, int& out, ReadContext& ctx) {
+    auto listed = [&] {
+        std::string all;
+        for (size_t i = 0; i < count; ++i) all += (i ? ", " : "") + std::string(names[i].name);
+        return all;
+    };
+    if (j.is_string()) {
+        const std::string text = j.get<std::string>();
+        for (size_t i = 0; i < count; ++i) {
+            const std::string_view name = names[i].name;
+            const bool same = name.size() == text.size() &&
+                              std::equal(name.begin(), name.end(), text.begin(), [](char a, char b) {
+                                  return std::tolower(static_cast<unsigned char>(a)) ==
+                                         std::tolower(static_cast<unsigned char>(b));
+                              });
+            if (same) {
+                out = names[i].value;
+                return true;
+            }
+        }
+        ctx.Error("unknown value \"" + text + "\" (expected one of: " + listed() + ")");
+        return false;
+    }
+    if (j.is_number_integer()) {
+        const bool fits = j.is_number_unsigned()
+                              ? j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max())
+                              : j.get<int64_t>() >= std::numeric_limits<int>::min() &&
+                                    j.get<int64_t>() <= std::numeric_limits<int>::max();
+        for (size_t i = 0; fits && i < count; ++i)
+            if (names[i].value == static_cast<int>(j.get<int64_t>())) {
+                out = names[i].value;
+                return true;
+            }
+        ctx.Error("value " + j.dump() + " is not one of: " + listed());
+        return false;
+    }
+    ctx.Error("expected a name (one of: " + listed() + "), got " + JsonTypeName(j));
+    return false;
 }
 
 static int HexDigit(char c) {

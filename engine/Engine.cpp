@@ -194,7 +194,7 @@ void Engine::RunStarts() {
         m_startScratch.swap(m_startQueue);
         for (size_t i = 0; i < m_startScratch.size(); ++i) {
             Component* c = m_startScratch[i];
-            if (c->m_started || !c->m_callbacksEnabled || !c->IsAlive()) continue;
+            if (!c || c->m_started || !c->m_callbacksEnabled || !c->IsAlive()) continue;
             c->m_started = true;
             c->Start();
         }
@@ -222,6 +222,11 @@ void Engine::ListForUpdate(Component* component) {
 }
 
 void Engine::UnlistForUpdate(Component* component) {
+    // A component freed before its Start must not stay queued: the queue holds raw pointers.
+    if (!component->m_started) {
+        std::replace(m_startQueue.begin(), m_startQueue.end(), component, static_cast<Component*>(nullptr));
+        std::replace(m_startScratch.begin(), m_startScratch.end(), component, static_cast<Component*>(nullptr));
+    }
     if (component->m_updateIndex < 0) return;
     m_updateList[static_cast<size_t>(component->m_updateIndex)] = nullptr;
     component->m_updateIndex = -1;

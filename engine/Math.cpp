@@ -16,20 +16,27 @@ Quat QuatFromEulerDegrees(const Vec3& degrees) {
 }
 
 Vec3 EulerDegreesFromQuat(const Quat& q) {
-    // Inverse of the y*x*z composition above.
-    const glm::mat3 m = glm::mat3_cast(q);
-    float x = std::asin(-std::clamp(m[2][1], -1.0f, 1.0f));
+    // Inverse of the y*x*z composition above. The pitch comes from atan2 rather than asin, which
+    // loses precision near +-90 degrees; yaw and roll stay separable until cos(pitch) is truly tiny.
+    const float len = glm::length(q);
+    if (!(len > 1e-12f) || !std::isfinite(len)) return Vec3(0);
+    const glm::mat3 m = glm::mat3_cast(q / len);
+    const float cosX = std::sqrt(m[2][0] * m[2][0] + m[2][2] * m[2][2]);
+    const float x = std::atan2(-m[2][1], cosX);
     float y, z;
-    if (std::abs(m[2][1]) < 0.9999f) {
+    if (cosX > 1e-6f) {
         y = std::atan2(m[2][0], m[2][2]);
         z = std::atan2(m[0][1], m[1][1]);
     } else {
+        // Gimbal lock: only yaw +- roll is defined; put it all in yaw.
         y = std::atan2(-m[0][2], m[0][0]);
         z = 0;
     }
     Vec3 deg = glm::degrees(Vec3(x, y, z));
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         if (deg[i] < 0) deg[i] += 360.0f;
+        if (deg[i] >= 360.0f) deg[i] -= 360.0f;
+    }
     return deg;
 }
 

@@ -17,6 +17,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/EnumNames.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 
@@ -121,12 +122,21 @@ Object* ReadLocalReference(const Json& j, ReadContext& ctx);
 std::shared_ptr<const Asset> ReadAssetReference(const Json& j, ReadContext& ctx);
 void ReadStruct(const Json& j, const TypeInfo& type, void* object, ReadContext& ctx);
 
+// Enums are read as ints, or by name when they have a name table (engine/EnumNames.h).
+// ReadEnumValue is true when j names an entry; otherwise it reports the error and leaves out unchanged.
+bool ReadEnumValue(const Json& j, const EnumName* names, size_t count, int& out, ReadContext& ctx);
+
 template <class E>
     requires std::is_enum_v<E>
 void ReadValue(const Json& j, E& out, ReadContext& ctx) {
     int raw = static_cast<int>(out);
-    ReadValue(j, raw, ctx);
-    out = static_cast<E>(raw);
+    if constexpr (NamedEnum<E>) {
+        if (ReadEnumValue(j, EnumNames<E>::kNames, std::size(EnumNames<E>::kNames), raw, ctx))
+            out = static_cast<E>(raw);
+    } else {
+        ReadValue(j, raw, ctx);
+        out = static_cast<E>(raw);
+    }
 }
 
 template <class X>

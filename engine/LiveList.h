@@ -1,0 +1,25 @@
+#pragma once
+// The enabled components of one type, in the order they were enabled, for the front-end's walks.
+// Components add themselves in OnEnable and remove themselves in OnDisable (teardown disables
+// too), so a listed pointer is always allocated. Walking never allocates; enabling or disabling
+// components of the same type during a walk is not allowed.
+#include <algorithm>
+#include <vector>
+
+namespace engine {
+
+template <class T>
+class LiveList {
+public:
+    void Add(T* item) {
+        if (std::find(m_items.begin(), m_items.end(), item) == m_items.end()) m_items.push_back(item);
+    }
+    // Keeps the order of the others: "the first enabled camera" depends on it.
+    void Remove(T* item) { m_items.erase(std::remove(m_items.begin(), m_items.end(), item), m_items.end()); }
+    const std::vector<T*>& items() const { return m_items; }
+
+private:
+    std::vector<T*> m_items;
+};
+
+}  // namespace engine

@@ -140,8 +140,10 @@ TEST_F(AnimationClipTest, CurvesAndCallbackEvents) {
 TEST_F(AnimationClipTest, ReadsClipsFromJsonAndRejectsBadOnes) {
     LogCapture log;
     auto clip = AnimationClip::FromJson(R"({"name": "Created", "length": 0.8, "loop": true,
-        "events": [{"time": 0.4, "name": "SetCurrentVisualModel"}, {"time": "soon", "name": "x"}, {"time": 2, "name": "late"}],
-        "curves": [{"property": "localScale.y", "keys": [[0, 0], [0.8, 1]]}, {"property": "bad", "keys": [1, 2]}]})");
+        "events": [{"time": 0.4, "name": "SetCurrentVisualModel"}, {"time": "soon", "name": "x"},
+                   {"time": 2, "name": "late"}],
+        "curves": [{"property": "localScale.y", "keys": [[0, 0], [0.8, 1]]},
+                   {"property": "bad", "keys": [1, 2]}]})");
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->name(), "Created");
     EXPECT_FLOAT_EQ(clip->length(), 0.8f);

@@ -1,7 +1,6 @@
 #pragma once
 // Counts calls of the global operator new made by this thread between Start and Stop. The counting
-// operator new lives in the test executable (tests/game/core/AllocationCounter.cpp); link one such
-// file per executable.
+// operator new (tests/support/AllocationCounter.cpp) is linked into every test executable.
 namespace testing_support {
 
 void StartCountingAllocations();

@@ -104,7 +104,8 @@ Engine::~Engine() {
     m_routines.reset();
 #endif
 #if HAS_TWEENS
-    m_tweens->KillAll();
+    // Destroyed, not killed: kill callbacks could reach components that are already gone.
+    m_tweens.reset();
     TweenManager::SetCurrent(nullptr);
 #endif
 #if HAS_TASKS

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "engine/EngineTypes.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -75,6 +76,7 @@ Engine::Engine(EngineConfig config) {
     Random::InitState(config.randomSeed ? config.randomSeed
                                         : static_cast<uint64_t>(m_clock->UtcMilliseconds()) ^ 0x9E3779B97F4A7C15ull);
     m_startRealtime = m_lastRealtime = m_clock->MonotonicSeconds();
+    RegisterEngineTypes();
 #if HAS_ROUTINES
     m_routines = std::make_unique<RoutineScheduler>();
 #endif

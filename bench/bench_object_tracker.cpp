@@ -1,29 +1,13 @@
 // Object tracker walks: cost and heap allocations per walk after warm-up.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "bench/support/AllocationCounter.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "game/core/ObjectTracker.h"
 #include "game/core/ObjectTrackerExtensions.h"
 
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-// Counting replacements of the global allocation functions; they pair malloc with free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -63,13 +47,13 @@ void BM_WalkOneType(benchmark::State& state) {
     World world(static_cast<int>(state.range(0)));
     long long sum = 0;
     for (Slot* s : Game::ObjectTracker::Get<Slot>()) sum += s->value;  // warm-up
-    const long long before = g_allocations.load();
+    const long long before = bench_support::AllocationsSoFar();
     for (auto _ : state) {
         for (Slot* s : Game::ObjectTracker::Get<Slot>()) sum += s->value;
         benchmark::DoNotOptimize(sum);
     }
     state.counters["allocs_per_walk"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(bench_support::AllocationsSoFar() - before) / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_WalkOneType)->Arg(100)->Arg(1000);
@@ -77,13 +61,13 @@ BENCHMARK(BM_WalkOneType)->Arg(100)->Arg(1000);
 void BM_QueryTwoTypes(benchmark::State& state) {
     World world(static_cast<int>(state.range(0)));
     int matches = Game::ObjectTracker::With<Slot, Marker>().Count();  // warm-up
-    const long long before = g_allocations.load();
+    const long long before = bench_support::AllocationsSoFar();
     for (auto _ : state) {
         matches = Game::ObjectTracker::With<Slot, Marker>().Count();
         benchmark::DoNotOptimize(matches);
     }
     state.counters["allocs_per_walk"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(bench_support::AllocationsSoFar() - before) / static_cast<double>(state.iterations());
     state.counters["matches"] = matches;
 }
 BENCHMARK(BM_QueryTwoTypes)->Arg(100)->Arg(1000);

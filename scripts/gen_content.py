@@ -719,14 +719,13 @@ DISTRICTS = [
 
 def dumps(value, indent=0, width=110):
     flat = json.dumps(value, separators=(", ", ": "))
-    if len(flat) + indent <= width or not isinstance(value, (dict, list)):
+    if len(flat) + indent <= width or not isinstance(value, (dict, list)) or not value:
         return flat
-    pad_in = " " * (indent + 1)
+    inner = " " * (indent + 1)
     if isinstance(value, list):
-        items = [pad_in + dumps(v, indent + 1, width) for v in value]
+        items = [inner + dumps(v, indent + 1, width) for v in value]
         return "[\n" + ",\n".join(items) + "]"
-    items = [pad_in + json.dumps(k) + ": " + dumps(v, indent + 1 + len(json.dumps(k)) + 2, width)
-             for k, v in value.items()]
+    items = [inner + json.dumps(k) + ": " + dumps(v, indent + 1, width) for k, v in value.items()]
     return "{\n" + ",\n".join(items) + "}"
 
 
@@ -1232,6 +1231,17 @@ def economy_section():
         after = income(2, level + 1)
         lines.append("| %d -> %d | %d -> %d | %s | %s | x%.2f |" % (i + 1, i + 2, level, level + 1, fmt(before),
                                                                    fmt(after), after / before))
+    lines += ["", "Slots: who opens them and the milestone they wait for (0 = none).", "",
+              "| district | slot | opened by | milestone | opens |", "|---|---|---|---|---|"]
+    slots = world_slots()
+    for s in slots:
+        by = "start" if s["default"] else ", ".join(o["id"] for o in slots if s["id"] in o["unlocks"])
+        lines.append("| %s | %s | %s | %d | %s |" % (s["district"], s["id"], by, s["milestone"],
+                                                     ", ".join(s["unlocks"]) or "-"))
+    grids = world_grids()
+    cells = sum(len(list(grid_cells(g))) for g in grids)
+    lines += ["", "%d slots, %d house grids with %d cells, %d decoration lines." % (
+        len(slots), len(grids), cells, len(world_lines()))]
     times, log, built = simulate()
     lines += ["", "Pacing estimate (greedy player: always buys the cheapest step, merges when a twin is ready; "
               "mid-range house multipliers):", "",

@@ -15,6 +15,7 @@ import argparse
 import json
 import math
 import os
+import random
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -975,8 +976,30 @@ def island_objects():
     for i, (x, z) in enumerate(rocks):
         scenery.append(prim("pyramid", [x, 0.6, z], [2.2 + i % 2, 1.2 + 0.4 * (i % 3), 2.0], "#8D8D80",
                             [0, 30 * i, 0]))
-    for i, (x, z) in enumerate([(-40, 0), (41, -6), (-20, 29), (20, 29), (-38, -20), (38, 22), (8, -30)]):
-        scenery += tree(x, z, 1.4 + 0.2 * (i % 3), "#2E7D32")
+    # Woods on the ring between the districts and the beach, clear of the corridors' ends.
+    rng = random.Random(7)
+    for i in range(220):
+        a = rng.uniform(0, 2 * math.pi)
+        k = rng.uniform(0.78, 0.93)
+        x, z = math.cos(a) * hx * k, math.sin(a) * hz * k
+        if any((c[0] == "x" and abs(x - c[1]) < c[2] + 2) or (c[0] == "z" and abs(z - c[1]) < c[2] + 2)
+               for c in CORRIDORS):
+            continue
+        if abs(x) < 36 and abs(z) < 26:
+            continue
+        scenery += tree(x, z, rng.uniform(1.1, 1.8), rng.choice(["#2E7D32", "#388E3C", "#1B5E20"]))
+    # A lighthouse on the west point and a pier below the harbour.
+    lx, lz = -49.0, -6.0
+    scenery += [cyl([lx, 0.2, lz], [1.6, 0.4, 1.6], "#9E9E9E", 10)]
+    for j in range(4):
+        scenery.append(cyl([lx, 0.4 + 0.6 * j + 0.3, lz], [1.0 - 0.08 * j, 0.6, 1.0 - 0.08 * j],
+                           "#F5F5F5" if j % 2 == 0 else "#D32F2F", 10))
+    scenery += [cyl([lx, 3.0, lz], [0.7, 0.4, 0.7], "#FFE082", 10), pyr([lx, 3.45, lz], [0.9, 0.5, 0.9], "#B71C1C")]
+    px, pz = -30.0, -34.0
+    scenery.append(box([px, 0.1, pz - 3.0], [1.6, 0.12, 8.0], "#8D6E63"))
+    for j in range(5):
+        scenery.append(cyl([px - 0.7, -0.2, pz - 6.5 + 1.6 * j], [0.18, 0.8, 0.18], "#5D4037", 6))
+        scenery.append(cyl([px + 0.7, -0.2, pz - 6.5 + 1.6 * j], [0.18, 0.8, 0.18], "#5D4037", 6))
     return [
         {"name": "Water", "position": [0, -0.3, 0], "components": [{"type": "MeshShape", "fields": {
             "m_primitives": [quad([0, 0, 0], [400, 0, 400], "#3A8FD0")]}}]},

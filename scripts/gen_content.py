@@ -61,7 +61,7 @@ POPULATION = {
     "populationBase": 10,
     # People per house power level, by the evolution of the building that dominates the house.
     "populationPerHouseLevel": [3, 5, 8],
-    "milestones": [350, 900, 2000, 4000, 7500, 12000, 20000],
+    "milestones": [350, 900, 2200, 5000, 10000, 18000, 32000],
 }
 
 CELL = 1.25  # every house grid uses square cells of this size, so multi-cell models line up
@@ -1160,7 +1160,7 @@ def simulate(max_seconds=4 * 3600):
     state = {}  # slot id -> (building id, sequence, power level)
     money = ECONOMY["initialMoney"]
     milestones = POPULATION["milestones"]
-    reached, times, log = 0, [], []
+    reached, times, log, extra = 0, [], [], 0
     pop = population(state, pos, cells)
     kinds = [b[0] for b in BUILDINGS]
     t = 0
@@ -1198,10 +1198,13 @@ def simulate(max_seconds=4 * 3600):
                 state[sid] = (bid, sq, p + 1)
             else:
                 bid, sq, p = state[sid]
+                before_merge = dict(state)
                 oq = state.pop(other)[1]
+                after_removal = dict(state)
                 state[sid] = (bid, max(sq, oq), p + 1)
-            new_pop = population(state, pos, cells)
-            pop = max(pop, new_pop) if kind == "merge" else new_pop  # merges keep their people
+            if kind == "merge":  # the partner's people are kept, as the game does
+                extra += max(0, population(before_merge, pos, cells) - population(after_removal, pos, cells))
+            pop = population(state, pos, cells) + extra
             while reached < len(milestones) and pop >= milestones[reached]:
                 reached += 1
                 times.append(t)

@@ -1120,32 +1120,48 @@ def cell_multiplier(g, x, y):
     return (low + high) / 2
 
 
-def population(slots_state, slots_pos, cells):
-    areas = []
-    for sid, (bid, seq, p) in slots_state.items():
-        if p > 0:
-            sx, sz = slots_pos[sid]
-            areas += [(sx, sz, e, r, v) for e, r, v in influence_areas(p)]
-    total = POPULATION["populationBase"]
-    per = POPULATION["populationPerHouseLevel"]
-    for (x, z, mult, need) in cells:
+class CityPopulation:
+    """Population of the layout for a set of built slots, recomputed only around changed slots."""
+
+    def __init__(self, slots_pos, cells):
+        self.cells = cells
+        reach = max(r for _, r, _ in influence_areas(max_level()))
+        self.near = {sid: [] for sid in slots_pos}  # slot -> cells it can reach
+        self.around = [[] for _ in cells]  # cell -> (slot, distance)
+        for sid, (sx, sz) in slots_pos.items():
+            for ci, (x, z, _, _) in enumerate(cells):
+                d = math.hypot(x - sx, z - sz)
+                if d <= reach:
+                    self.near[sid].append(ci)
+                    self.around[ci].append((sid, d))
+        self.people = [0] * len(cells)
+
+    def cell_people(self, ci, state):
+        _, _, mult, need = self.cells[ci]
         infl, best_e, best_d = 0.0, 0, 999999.0
-        for ax, az, e, r, v in areas:
-            d = math.hypot(x - ax, z - az)
-            if d > r:
+        for sid, d in self.around[ci]:
+            if sid not in state:
                 continue
-            if e > best_e or (e == best_e and d < best_d):
-                best_e, best_d = e, d
-            infl += v * (1 - (d / r) ** 5)
+            for e, r, v in influence_areas(state[sid][2]):
+                if d > r:
+                    continue
+                if e > best_e or (e == best_e and d < best_d):
+                    best_e, best_d = e, d
+                infl += v * (1 - (d / r) ** 5)
         infl = infl if infl <= 0.001 else max(infl, 1.0)
         if best_e < need:
-            continue
+            return 0
         offset = -sum(full_evolution_influence(k) for k in range(1, need)) if need >= 2 else 0.0
         final = mult * max(0.0, infl + offset)
         level = 0 if final < 0.0001 else max(1, int(math.floor(final)))
-        if level >= 1:
-            total += level * per[min(max(best_e - 1, 0), len(per) - 1)]
-    return total
+        per = POPULATION["populationPerHouseLevel"]
+        return level * per[min(max(best_e - 1, 0), len(per) - 1)] if level >= 1 else 0
+
+    def update(self, changed, state):
+        for sid in changed:
+            for ci in self.near[sid]:
+                self.people[ci] = self.cell_people(ci, state)
+        return POPULATION["populationBase"] + sum(self.people)
 
 
 def simulate(max_seconds=4 * 3600):
@@ -1156,12 +1172,13 @@ def simulate(max_seconds=4 * 3600):
     for g in world_grids():
         for (x, y), (wx, wz) in grid_cells(g):
             cells.append((wx, wz, cell_multiplier(g, x, y), g["evo"].get((x, y), 0)))
+    city = CityPopulation(pos, cells)
     opened = {sid for sid, s in slots.items() if s["default"]}
     state = {}  # slot id -> (building id, sequence, power level)
     money = ECONOMY["initialMoney"]
     milestones = POPULATION["milestones"]
     reached, times, log, extra = 0, [], [], 0
-    pop = population(state, pos, cells)
+    pop = city.update([], state)
     kinds = [b[0] for b in BUILDINGS]
     t = 0
     while t < max_seconds and reached < len(milestones):
@@ -1193,18 +1210,19 @@ def simulate(max_seconds=4 * 3600):
             if kind == "build":
                 state[sid] = (other, seq, 1)
                 opened |= set(slots[sid]["unlocks"])
+                pop = city.update([sid], state) + extra
             elif kind == "upgrade":
                 bid, sq, p = state[sid]
                 state[sid] = (bid, sq, p + 1)
+                pop = city.update([sid], state) + extra
             else:
+                # The partner's people are kept, as the game does.
                 bid, sq, p = state[sid]
-                before_merge = dict(state)
+                before = city.update([], state)
                 oq = state.pop(other)[1]
-                after_removal = dict(state)
+                extra += max(0, before - city.update([other], state))
                 state[sid] = (bid, max(sq, oq), p + 1)
-            if kind == "merge":  # the partner's people are kept, as the game does
-                extra += max(0, population(before_merge, pos, cells) - population(after_removal, pos, cells))
-            pop = population(state, pos, cells) + extra
+                pop = city.update([sid], state) + extra
             while reached < len(milestones) and pop >= milestones[reached]:
                 reached += 1
                 times.append(t)

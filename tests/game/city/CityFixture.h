@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineTypes.h"
 #include "engine/GameObject.h"
 #include "engine/ResourceCache.h"
 #include "engine/SceneBuilder.h"
@@ -43,6 +44,7 @@ protected:
 class CityFixture : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        engine::RegisterEngineTypes();
         Game::RegisterEconomyTypes();
         Game::RegisterCityTypes();
     }

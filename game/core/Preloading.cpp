@@ -11,6 +11,7 @@
 #include "game/core/BackButtonListener.h"
 #include "game/core/DefaultEventBus.h"
 #include "game/core/Events.h"
+#include "game/core/GameTypes.h"
 #include "game/core/ObjectTrackerDebugInfo.h"
 #include "game/core/Services.h"
 #include "game/core/SessionTracker.h"
@@ -41,6 +42,7 @@ void Preloading::BeforeSceneLoad() {
     const double start = engine.realtimeSinceStartup();
     engine.SetTargetFrameRate(60);
     engine.SetFixedDeltaTime(1.0f / 60.0f);
+    RegisterGameTypes();
 
     ProcessServices& owned = Owned();
     owned.bus = std::make_unique<DefaultEventBus>(false);

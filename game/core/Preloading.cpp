@@ -8,8 +8,11 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "game/core/BackButtonListener.h"
 #include "game/core/DefaultEventBus.h"
 #include "game/core/Events.h"
+#include "game/core/GameTypes.h"
+#include "game/core/ObjectTrackerDebugInfo.h"
 #include "game/core/Services.h"
 #include "game/core/SessionTracker.h"
 #include "game/persistence/DefaultJsonStorage.h"
@@ -39,6 +42,7 @@ void Preloading::BeforeSceneLoad() {
     const double start = engine.realtimeSinceStartup();
     engine.SetTargetFrameRate(60);
     engine.SetFixedDeltaTime(1.0f / 60.0f);
+    RegisterGameTypes();
 
     ProcessServices& owned = Owned();
     owned.bus = std::make_unique<DefaultEventBus>(false);
@@ -80,6 +84,9 @@ StartupSequence Preloading::InitializeLate(bool sync) {
     co_yield WaitOneFrame{};
     engine::Engine& engine = engine::Engine::Get();
     const double start = engine.realtimeSinceStartup();
+    auto* backButtons = engine::GameObject::Create("BackButtonListener");
+    engine::GameObject::DontDestroyOnLoad(backButtons);
+    Services::Set<BackButtonListener>(backButtons->AddComponent<BackButtonListener>());
     co_yield WaitOneFrame{};
 
     MaybeShowDebugMenu();
@@ -97,10 +104,14 @@ bool Preloading::IsDebugMenuEnabled() { return engine::Application::isDebugBuild
 
 void Preloading::MaybeShowDebugMenu() {
     if (!IsDebugMenuEnabled()) return;
+    auto* trackerInfo = engine::GameObject::Create("ObjectTrackerDebugInfo");
+    engine::GameObject::DontDestroyOnLoad(trackerInfo);
+    trackerInfo->AddComponent<ObjectTrackerDebugInfo>();
 }
 
 void Preloading::Shutdown() {
     ProcessServices& owned = Owned();
+    Services::Set<BackButtonListener>(nullptr);
     Services::Set<SessionTracker>(nullptr);
     Services::Set<IStorage>(nullptr);
     Services::Set<IEventBus>(nullptr);

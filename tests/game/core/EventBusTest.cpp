@@ -13,42 +13,24 @@
 #include "game/core/DefaultEventBus.h"
 #include "game/core/Events.h"
 #include "game/core/Subscriptions.h"
-
-// Counting allocator for the allocation tests. It replaces operator new for the whole test program,
-// so it only forwards to malloc/free (fine under AddressSanitizer) and counts on the calling thread
-// while a test asks it to.
-namespace {
-thread_local bool t_countAllocations = false;
-thread_local std::size_t t_allocations = 0;
-}  // namespace
-
-// Not inlined: GCC would otherwise pair the inlined malloc/free with new/delete and warn.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    if (t_countAllocations) ++t_allocations;
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
+#include "tests/support/AllocationCounter.h"
 
 namespace Game {
 namespace {
 
 class AllocationCount {
 public:
-    AllocationCount() {
-        t_allocations = 0;
-        t_countAllocations = true;
+    AllocationCount() { testing_support::StartCountingAllocations(); }
+    ~AllocationCount() {
+        if (!m_stopped) testing_support::StopCountingAllocations();
     }
-    ~AllocationCount() { t_countAllocations = false; }
     std::size_t Stop() {
-        t_countAllocations = false;
-        return t_allocations;
+        m_stopped = true;
+        return static_cast<std::size_t>(testing_support::StopCountingAllocations());
     }
+
+private:
+    bool m_stopped = false;
 };
 
 class EventBusTest : public ::testing::Test {

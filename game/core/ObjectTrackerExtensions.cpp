@@ -1,0 +1,19 @@
+#include "game/core/ObjectTrackerExtensions.h"
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+
+namespace Game {
+
+TrackedObject* ObjectTrackerExtensions::TrackedObjectOf(engine::Component* component, bool create) {
+    if (!engine::IsAlive(component)) {
+        if (create) engine::Log::Error("[ObjectTracker] Can't track a null or destroyed component");
+        return nullptr;
+    }
+    engine::GameObject& gameObject = component->gameObject();
+    TrackedObject* tracked = gameObject.GetComponent<TrackedObject>();
+    if (!tracked && create) tracked = gameObject.AddComponent<TrackedObject>();
+    return tracked;
+}
+
+}  // namespace Game

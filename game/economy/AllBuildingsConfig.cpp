@@ -41,12 +41,13 @@ void AllBuildingsConfig::OnLoaded() {
             continue;
         }
         const std::string& id = buildings[i]->buildingId;
-        if (id.empty())
+        if (id.empty()) {
             engine::Log::Error("[Economy] AllBuildingsConfig: buildings/" + std::to_string(i) +
                                " has an empty buildingId");
-        // Lookups take the first entry, so a later duplicate can never be found.
-        else if (!seen.insert(id).second)
+        } else if (!seen.insert(id).second) {
+            // Lookups take the first entry, so a later duplicate can never be found.
             engine::Log::Error("[Economy] AllBuildingsConfig: buildingId '" + id + "' is listed twice");
+        }
     }
 }
 

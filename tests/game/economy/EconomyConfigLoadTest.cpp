@@ -121,7 +121,8 @@ TEST_F(EconomyConfigLoad, HouseKindsAndGridContentWithTheirDefaults) {
                    {"level":3,"visualPrefabs":["Houses/Small"]},
                    {"level":0,"visualPrefabs":["Houses/Small"]}]}})");
     content.Write("resources/Houses/Grid.json", R"({"type":"HouseGridContent","fields":{
-        "upgradeCheckTimerRange":[2,2],"allowedConfigs":[{"config":"Houses/Small","limit":4},{"config":"Houses/Small"}]}})");
+        "upgradeCheckTimerRange":[2,2],
+        "allowedConfigs":[{"config":"Houses/Small","limit":4},{"config":"Houses/Small"}]}})");
 
     auto grid = engine::Resources::Load<HouseGridContent>("Houses/Grid");
     ASSERT_NE(grid, nullptr);

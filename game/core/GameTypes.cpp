@@ -2,11 +2,13 @@
 
 #include "engine/TypeRegistry.h"
 #include "game/core/BackButton.h"
+#include "game/economy/EconomyTypes.h"
 
 namespace Game {
 
 void RegisterGameTypes() {
     engine::TypeRegistry::RegisterComponent<BackButton>("BackButton");
+    RegisterEconomyTypes();
 }
 
 }  // namespace Game

@@ -1,8 +1,10 @@
 #include "engine/EngineTypes.h"
 
 #include "engine/AudioSource.h"
+#include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/CameraRig.h"
+#include "engine/Graphic.h"
 #include "engine/Light.h"
 #include "engine/LineRenderer.h"
 #include "engine/MeshShape.h"
@@ -20,6 +22,8 @@ void RegisterEngineTypes() {
     TypeRegistry::RegisterComponent<ParticleEmitter>("ParticleEmitter");
     TypeRegistry::RegisterComponent<Light>("Light");
     TypeRegistry::RegisterComponent<AudioSource>("AudioSource");
+    TypeRegistry::RegisterComponent<Graphic>("Graphic");
+    TypeRegistry::RegisterComponent<Button>("Button");
 }
 
 }  // namespace engine

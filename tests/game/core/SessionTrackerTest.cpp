@@ -56,7 +56,11 @@ TEST_P(SessionPauseRule, ResumingStartsASessionOnlyAfterMoreThan300Seconds) {
 
 INSTANTIATE_TEST_SUITE_P(Edges, SessionPauseRule,
                          ::testing::Values(PauseCase{10.0, 1}, PauseCase{300.0, 1}, PauseCase{300.1, 2},
-                                           PauseCase{3600.0, 2}));
+                                           PauseCase{3600.0, 2}),
+                         [](const auto& info) {
+                             std::string name = "away_" + std::to_string(static_cast<int>(info.param.awaySeconds * 10));
+                             return name + "_tenths";
+                         });
 
 TEST_F(SessionTrackerTest, RepeatedReportsOfTheSameStateChangeNothing) {
     Game::SessionTracker tracker;

@@ -1,6 +1,7 @@
 #include "game/core/GameTypes.h"
 
 #include "engine/TypeRegistry.h"
+#include "game/city/CityTypes.h"
 #include "game/core/BackButton.h"
 #include "game/economy/EconomyTypes.h"
 #include "game/time/TimeTypes.h"
@@ -10,6 +11,7 @@ namespace Game {
 void RegisterGameTypes() {
     engine::TypeRegistry::RegisterComponent<BackButton>("BackButton");
     RegisterEconomyTypes();
+    RegisterCityTypes();
     RegisterTimeTypes();
 }
 

@@ -16,6 +16,7 @@
 #include "game/city/CityEconomy.h"
 #include "game/city/CityTypes.h"
 #include "game/core/DefaultEventBus.h"
+#include "game/economy/EconomyTypes.h"
 #include "game/core/Events.h"
 #include "game/core/ObjectTracker.h"
 #include "game/core/Services.h"

@@ -20,8 +20,10 @@ struct RectOffset {
     int horizontal() const { return left + right; }
     int vertical() const { return top + bottom; }
     static void Reflect(TypeBuilder<RectOffset>& t) {
-        t.Field("left", &RectOffset::left).Field("right", &RectOffset::right).Field("top", &RectOffset::top).Field(
-            "bottom", &RectOffset::bottom);
+        t.Field("left", &RectOffset::left)
+            .Field("right", &RectOffset::right)
+            .Field("top", &RectOffset::top)
+            .Field("bottom", &RectOffset::bottom);
     }
 };
 
@@ -69,7 +71,9 @@ private:
     void Totals(int axis, Sizes& out) const;
     Sizes ChildSizes(const RectTransform& child, int axis) const;
     bool ControlsSize(int axis) const { return axis == 0 ? m_childControlWidth : m_childControlHeight; }
-    bool ForcesExpand(int axis) const { return axis == 0 ? m_childForceExpandWidth : m_childForceExpandHeight; }
+    bool ForcesExpand(int axis) const {
+        return axis == 0 ? m_childForceExpandWidth : m_childForceExpandHeight;
+    }
     float StartOffset(int axis, float requiredWithoutPadding, float available) const;
     void LayOutAlong(int axis, bool isMainAxis, const Vec2& size);
     uint64_t ChildSignature() const;

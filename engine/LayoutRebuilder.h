@@ -16,6 +16,14 @@ public:
     static void RebuildPending();
     // True while a pass runs (writes made by the pass do not mark anything).
     static bool inPass();
+
+    // Marks the writes made while it lives as part of a pass.
+    struct PassScope {
+        PassScope();
+        ~PassScope();
+        PassScope(const PassScope&) = delete;
+        PassScope& operator=(const PassScope&) = delete;
+    };
 };
 
 }  // namespace engine

@@ -46,7 +46,7 @@ struct RectFrame {
     Vec2 origin{0};
     Vec2 axisX{1, 0};
     Vec2 axisY{0, 1};
-    Rect rect;            // local rect, pivot at (0, 0)
+    Rect rect;              // local rect, pivot at (0, 0)
     bool onCanvas = false;  // false when no enabled Canvas is at or above the rect
     Vec2 ToScreen(const Vec2& local) const { return origin + axisX * local.x + axisY * local.y; }
 };

@@ -56,8 +56,12 @@ private:
     float Clamped(float v) const;
     void Set(float v, bool notify);
     void UpdateVisuals();
-    bool Reversed() const { return m_direction == Direction::RightToLeft || m_direction == Direction::TopToBottom; }
-    int Axis() const { return m_direction == Direction::LeftToRight || m_direction == Direction::RightToLeft ? 0 : 1; }
+    bool Reversed() const {
+        return m_direction == Direction::RightToLeft || m_direction == Direction::TopToBottom;
+    }
+    int Axis() const {
+        return m_direction == Direction::LeftToRight || m_direction == Direction::RightToLeft ? 0 : 1;
+    }
 
     float m_minValue = 0;
     float m_maxValue = 1;
@@ -71,7 +75,8 @@ private:
 
 template <>
 struct EnumNames<Slider::Direction> {
-    static constexpr EnumName kNames[] = {{"LeftToRight", 0}, {"RightToLeft", 1}, {"BottomToTop", 2}, {"TopToBottom", 3}};
+    static constexpr EnumName kNames[] = {
+        {"LeftToRight", 0}, {"RightToLeft", 1}, {"BottomToTop", 2}, {"TopToBottom", 3}};
 };
 
 }  // namespace engine

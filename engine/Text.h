@@ -39,6 +39,9 @@ public:
 
     static void Reflect(TypeBuilder<Text>& t);
 
+protected:
+    void Awake() override;
+
 private:
     std::string m_text;
     int m_fontSize = 14;

@@ -82,18 +82,6 @@ Routine::~Routine() {
     if (m_handle) m_handle.destroy();
 }
 
-namespace {
-std::string Describe(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& exception) {
-        return exception.what();
-    } catch (...) {
-        return "unknown exception";
-    }
-}
-}  // namespace
-
 RoutineScheduler::RoutineScheduler(OwnerAliveTest ownerAlive) : m_ownerAlive(std::move(ownerAlive)) {
     m_slots.emplace_back();  // slot 0 is "none"
     if (!m_ownerAlive) {
@@ -205,7 +193,7 @@ void RoutineScheduler::AfterSuspend(uint32_t index) {
     Slot& slot = m_slots[index];
     detail::RoutinePromise& root = slot.root.promise();
     if (slot.root.done()) {
-        if (root.m_exception) Log::Exception("Routine ended by an exception: " + Describe(root.m_exception));
+        if (root.m_exception) Log::Exception("Routine ended by an exception: " + DescribeException(root.m_exception));
         Release(index);
         return;
     }
@@ -300,7 +288,7 @@ void RoutineScheduler::Tick(RoutinePhase phase, double scaledTime, double realTi
             ready = IsReady(slot, phase);
         } catch (...) {
             Log::Exception("Routine ended by an exception in its wait condition: " +
-                           Describe(std::current_exception()));
+                           DescribeException(std::current_exception()));
             failed = true;
         }
         Slot& checked = m_slots[entry.slot];

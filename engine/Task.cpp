@@ -23,15 +23,6 @@ std::shared_ptr<detail::TaskQueue> CurrentQueue() {
     return g_currentQueue;
 }
 
-std::string Describe(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& exception) {
-        return exception.what();
-    } catch (...) {
-        return "unknown exception";
-    }
-}
 
 }  // namespace
 
@@ -75,7 +66,7 @@ TaskStateBase::TaskStateBase() : m_queue(CurrentQueue()) {}
 
 TaskStateBase::~TaskStateBase() {
     if (IsDone() && m_exception && !m_observed)
-        LogOnMainThread(true, "Task failed and nobody read its result: " + Describe(m_exception));
+        LogOnMainThread(true, "Task failed and nobody read its result: " + DescribeException(m_exception));
 }
 
 std::shared_ptr<TaskQueue> TaskStateBase::Queue() const {
@@ -237,7 +228,7 @@ void TaskScheduler::Pump(double realTime) {
         try {
             work();
         } catch (...) {
-            Log::Exception("TaskScheduler: posted work threw: " + Describe(std::current_exception()));
+            Log::Exception("TaskScheduler: posted work threw: " + DescribeException(std::current_exception()));
         }
     }
     m_running.clear();

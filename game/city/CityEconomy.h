@@ -1,0 +1,18 @@
+#pragma once
+// The economy types the city builds on, gathered in one place.
+#include "game/economy/AllBuildingsConfig.h"
+#include "game/economy/AllowedConfig.h"
+#include "game/economy/BuildingConfig.h"
+#include "game/economy/BuildingEvolutionInfo.h"
+#include "game/economy/BuildingsConfigExtensionsEvolution.h"
+#include "game/economy/BuildingsEvolutionConfig.h"
+#include "game/economy/BurntHouseConfig.h"
+#include "game/economy/Evolution.h"
+#include "game/economy/HouseConfig.h"
+#include "game/economy/HouseGridContent.h"
+#include "game/economy/InfluenceType.h"
+#include "game/economy/Milestone.h"
+#include "game/economy/PlayerProgress.h"
+#include "game/economy/PopulationConfig.h"
+#include "game/economy/SlotProgress.h"
+#include "game/economy/Vector3Int.h"

@@ -39,6 +39,7 @@ constexpr FieldRule kRules[] = {
     {"HouseGrid", "m_cellsContainer", RefKind::Local, ""},
     {"HouseGrid", "m_houseSlotPrefab", RefKind::Template, ""},
     {"Population", "m_populationConfig", RefKind::Asset, "PopulationConfig"},
+    {"Currency", "m_config", RefKind::Asset, "BuildingsEvolutionConfig"},
     {"DecorationLine", "m_lineRenderer", RefKind::Local, "LineRenderer"},
     {"DecorationLine", "m_decorContainer", RefKind::Local, ""},
     {"CameraRig", "m_target", RefKind::Local, ""},

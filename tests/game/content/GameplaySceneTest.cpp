@@ -42,7 +42,9 @@ protected:
     void OverrideOf(const Game::StorageRecordType&, std::shared_ptr<Game::IStorageData> data) override {
         progress = std::static_pointer_cast<Game::PlayerProgress>(data);
     }
-    void EraseOf(const Game::StorageRecordType&) override { progress = std::make_shared<Game::PlayerProgress>(); }
+    void EraseOf(const Game::StorageRecordType&) override {
+        progress = std::make_shared<Game::PlayerProgress>();
+    }
 };
 
 class GameplaySceneTest : public ::testing::Test {
@@ -73,7 +75,8 @@ protected:
     }
     std::map<std::string, Game::BuildingSlot*> Slots() {
         std::map<std::string, Game::BuildingSlot*> slots;
-        for (Game::BuildingSlot* slot : Game::ObjectTracker::Get<Game::BuildingSlot>()) slots[slot->slotId()] = slot;
+        for (Game::BuildingSlot* slot : Game::ObjectTracker::Get<Game::BuildingSlot>())
+            slots[slot->slotId()] = slot;
         return slots;
     }
     std::set<std::string> OpenSlots() {
@@ -84,7 +87,8 @@ protected:
     }
     int HousesShown() {
         int count = 0;
-        for (Game::HouseSlot* house : Game::ObjectTracker::Get<Game::HouseSlot>()) count += house->hasHouse() ? 1 : 0;
+        for (Game::HouseSlot* house : Game::ObjectTracker::Get<Game::HouseSlot>())
+            count += house->hasHouse() ? 1 : 0;
         return count;
     }
     // What the purchase popup does: the record, then the event; the population follows a frame later.
@@ -140,7 +144,8 @@ TEST_F(GameplaySceneTest, FreshBuildingsGrowHousesAndTheFirstMilestoneIsWithinRe
     EXPECT_GT(HousesShown(), 5) << "a fresh building reaches the cells around its plot";
     EXPECT_GT(population->currentPopulation(), empty);
     // The six slots that need no milestone, each at its second star (level 10), pass milestone 1.
-    const char* early[][2] = {{"A1", "b1"}, {"A2", "b2"}, {"A3", "b3"}, {"B1", "b4"}, {"B2", "b5"}, {"B3", "b6"}};
+    const char* early[][2] = {{"A1", "b1"}, {"A2", "b2"}, {"A3", "b3"},
+                              {"B1", "b4"}, {"B2", "b5"}, {"B3", "b6"}};
     for (const auto& [slot, building] : early) Build(slot, building, 10);
     EXPECT_GE(population->currentMilestone(), 1) << "population " << population->currentPopulation();
     EXPECT_TRUE(Slots().at("C1")->isMilestoneReached());

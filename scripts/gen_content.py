@@ -865,7 +865,8 @@ def world_slots():
     for d in DISTRICTS:
         cx, cz = d["centre"]
         for sid, dx, dz, default, milestone, unlocks, predefined in d["slots"]:
-            out.append({"id": sid, "x": cx + dx, "z": cz + dz, "default": default, "milestone": milestone,
+            out.append({"id": sid, "x": cx + dx, "z": cz + dz, "dz": dz, "default": default,
+                        "milestone": milestone,
                         "unlocks": unlocks, "predefined": predefined, "district": d["name"]})
     return out
 
@@ -913,7 +914,10 @@ def slot_object(slot, ids, slot_component_ids):
                                                 "m_endWidth": 0.12}},
             {"type": "BuildingSlotInfluenceZoneVisual", "id": zid, "fields": {"m_dotsPerRadius": 10}}]}
 
-    return {"name": "Slot %s" % slot["id"], "position": r3([slot["x"], 0, slot["z"]]), "components": [
+    # Buildings face +z in their models: the north row is turned to face the district's middle strip.
+    turn = [0, 180, 0] if slot["dz"] > 0 else [0, 0, 0]
+    return {"name": "Slot %s" % slot["id"], "position": r3([slot["x"], 0, slot["z"]]), "rotation": turn,
+            "components": [
         {"type": "BuildingSlot", "id": sid, "fields": fields},
         {"type": "BuildingSlotInfluenceZoneLogic", "fields": {
             "m_buildingSlot": sid, "m_zoneVisualCurrent": zone_cur, "m_zoneVisualPrevious": zone_prev,

@@ -8,8 +8,10 @@ standard library only. Run from anywhere:
     python3 scripts/gen_content.py          # write everything
     python3 scripts/gen_content.py --check  # fail when a written file would change
 
-The layout is checked before anything is written: slot pads, house grids and decoration lines
-may not overlap each other or the road corridors, and everything must stay on the island.
+The layout and the economy are checked before anything is written: slot pads, house grids and
+decoration lines may not overlap each other or the road corridors and must stay on the island;
+every upgrade must pay back within ten minutes, evolving must make upgrades pay back faster and
+merging must earn more than the two merged buildings did.
 """
 import argparse
 import json
@@ -1107,6 +1109,27 @@ def check_layout():
     return problems
 
 
+def payback(seq, p):
+    return upgrade_cost(seq, p) / (income(seq, p + 1) - income(seq, p))
+
+
+def check_balance():
+    """The promises the docs make about the economy, checked on the tables."""
+    problems = []
+    level = 0
+    for i, e in enumerate(EVOLUTIONS[:-1]):
+        level += levels_of(e)
+        if not payback(1, level + 1) < payback(1, level - 1):
+            problems.append("the first upgrade of evolution %d pays back slower than the last of evolution %d"
+                            % (i + 2, i + 1))
+        if not income(2, level + 1) > income(1, level) + income(2, level):
+            problems.append("merging into evolution %d earns less than the two buildings did" % (i + 2))
+    for p in range(1, max_level()):
+        if not evolution_info(p)[4] and not 0 < payback(1, p) < 600:
+            problems.append("upgrading from level %d pays back in %.0f s, not within 10 minutes" % (p, payback(1, p)))
+    return problems
+
+
 # --------------------------------------------------------------------------------------------
 # Pacing estimate: a greedy player on the real layout, with mid-range influence multipliers.
 # --------------------------------------------------------------------------------------------
@@ -1257,17 +1280,34 @@ def fmt(v):
 
 
 def economy_section():
-    lines = [BEGIN, "", "First building of a type (sequence 1); payback = upgrade cost / income gained by it.", "",
+    e1, rest = EVOLUTIONS[0], EVOLUTIONS[1:]
+    lines = [BEGIN, "",
+             "Start money %g; a first building costs %g and earns %g/s. Influence starts at radius %g and value %g "
+             "and grows per star by %s (radius) and %s (value) in the %d evolutions. People per house level: %s by "
+             "the dominating evolution; %d people live on the empty island. Later evolutions multiply income by %s "
+             "while their entry cost factors are %s, so the first upgrade after an evolution pays back faster "
+             "than the last one before it, and merging two twins pays (table below)." % (
+                 ECONOMY["initialMoney"], build_cost(1), income(1, 1), ECONOMY["initialInfluenceRadius"],
+                 ECONOMY["initialInfluenceValue"], ", ".join("%g" % e["influenceRadiusPerStar"] for e in EVOLUTIONS),
+                 ", ".join("%g" % e["influenceValuePerStar"] for e in EVOLUTIONS), len(EVOLUTIONS),
+                 ", ".join(str(n) for n in POPULATION["populationPerHouseLevel"]), POPULATION["populationBase"],
+                 ", ".join("%g" % (e["incomeMultiplier"] / e1["incomeMultiplier"]) for e in rest),
+                 ", ".join("%g" % e["upgradeCostMultiplierBase"] for e in rest)), "",
+             "Stars and levels: " + ", ".join("evolution %d: %d stars x %d levels" % (i + 1, e["starsCount"],
+                                                                                       e["levelsPerStar"])
+                                              for i, e in enumerate(EVOLUTIONS)) +
+             "; %d levels in all. Milestones: %s people." % (max_level(), ", ".join(
+                 str(m) for m in POPULATION["milestones"])), "",
+             "First building of a type (sequence 1); payback = upgrade cost / income gained by it.", "",
              "| level | evolution | stars | income/s | upgrade to next | payback (s) |",
              "|---|---|---|---|---|---|"]
     for p in range(1, 21):
         info = evolution_info(p)
         up = upgrade_cost(1, p)
-        gain = income(1, p + 1) - income(1, p)
         if info[4]:
             nxt, pay = "merge (free)", "-"
         else:
-            nxt, pay = fmt(up), "%.0f" % (up / gain)
+            nxt, pay = fmt(up), "%.0f" % payback(1, p)
         lines.append("| %d | %d | %d | %s | %s | %s |" % (p, info[1], info[3], fmt(income(1, p)), nxt, pay))
     lines += ["", "Building cost by sequence number: " +
               ", ".join("%d: %s" % (s, fmt(build_cost(s))) for s in range(1, 7)) + ".", ""]
@@ -1321,7 +1361,7 @@ def main():
     parser.add_argument("--check", action="store_true", help="fail when a generated file is out of date")
     parser.add_argument("--pacing", action="store_true", help="print the pacing estimate and stop")
     args = parser.parse_args()
-    problems = check_layout()
+    problems = check_layout() + check_balance()
     if problems:
         for p in problems:
             print("layout: " + p, file=sys.stderr)

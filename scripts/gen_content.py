@@ -1364,7 +1364,7 @@ def main():
     problems = check_layout() + check_balance()
     if problems:
         for p in problems:
-            print("layout: " + p, file=sys.stderr)
+            print("refused: " + p, file=sys.stderr)
         return 1
     if args.pacing:
         times, log, built = simulate()

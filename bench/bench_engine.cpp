@@ -1,28 +1,12 @@
 // Engine costs: a frame with many per-frame components, and heap allocations per steady frame.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "bench/support/AllocationCounter.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Routine.h"
 
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-// Counting replacements of the global allocation functions; they pair malloc with free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -52,18 +36,49 @@ void BM_FrameWithComponents(benchmark::State& state) {
         for (int k = 0; k < 10; ++k) go->AddComponent<Ticker>();
     }
     engine->Frames(3, 1.0f / 60.0f);  // starts run, lists settle
-    long long allocationsBefore = g_allocations.load();
+    long long allocationsBefore = bench_support::AllocationsSoFar();
     long long frames = 0;
     for (auto _ : state) {
         engine->Frame(1.0f / 60.0f);
         ++frames;
     }
-    const long long allocations = g_allocations.load() - allocationsBefore;
+    const long long allocations = bench_support::AllocationsSoFar() - allocationsBefore;
     state.counters["components"] = count;
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_FrameWithComponents)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Routines that wait for the next frame: the cost of resuming them, per routine.
+class Waiter : public engine::Component {
+public:
+    long long resumes = 0;
+    engine::Routine Loop() {
+        for (;;) {
+            ++resumes;
+            co_await engine::NextFrame{};
+        }
+    }
+};
+
+void BM_RoutineResume(benchmark::State& state) {
+    auto engine = MakeEngine();
+    const int count = static_cast<int>(state.range(0));
+    auto* go = engine::GameObject::Create("waiters");
+    std::vector<Waiter*> waiters;
+    for (int i = 0; i < count; ++i) {
+        waiters.push_back(go->AddComponent<Waiter>());
+        waiters.back()->StartRoutine(waiters.back()->Loop());
+    }
+    engine->Frames(3, 1.0f / 60.0f);
+    const long long allocationsBefore = bench_support::AllocationsSoFar();
+    for (auto _ : state) engine->Frame(1.0f / 60.0f);
+    const long long allocations = bench_support::AllocationsSoFar() - allocationsBefore;
+    state.counters["routines"] = count;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_RoutineResume)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,31 +1,12 @@
 // Event bus posting cost: nanoseconds per post and heap allocations per post after warm-up.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include "bench/support/AllocationCounter.h"
 #include "game/core/DefaultEventBus.h"
 #include "game/core/Events.h"
-
-namespace {
-// Counts every global allocation of the program; only the difference across a timed loop is used.
-std::size_t g_allocations = 0;
-}  // namespace
-
-// Not inlined: GCC would otherwise pair the inlined malloc/free with new/delete and warn.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 namespace {
 
@@ -34,9 +15,9 @@ using Game::ISubscription;
 using Game::OnBuildingSlotLevelChanged;
 using Game::OnMoneySpent;
 
-void ReportAllocations(benchmark::State& state, std::size_t before) {
+void ReportAllocations(benchmark::State& state, long long before) {
     state.counters["allocs_per_post"] =
-        benchmark::Counter(static_cast<double>(g_allocations - before), benchmark::Counter::kAvgIterations);
+        benchmark::Counter(static_cast<double>(bench_support::AllocationsSoFar() - before), benchmark::Counter::kAvgIterations);
 }
 
 // A value event with a string too long for the in-place buffer: a copy per handler would allocate.
@@ -51,7 +32,7 @@ void BM_PostSlotLevelChanged(benchmark::State& state) {
     const OnBuildingSlotLevelChanged event{"residential-district-slot-0042"};
     bus.Post(event);  // warm-up: the first post creates the snapshot list
 
-    const std::size_t before = g_allocations;
+    const long long before = bench_support::AllocationsSoFar();
     for (auto _ : state) {
         bus.Post(event);
         benchmark::DoNotOptimize(sink);
@@ -70,7 +51,7 @@ void BM_PostMoneySpent(benchmark::State& state) {
     }
     bus.Post(OnMoneySpent{1});
 
-    const std::size_t before = g_allocations;
+    const long long before = bench_support::AllocationsSoFar();
     for (auto _ : state) {
         bus.Post(OnMoneySpent{1});
         benchmark::DoNotOptimize(sink);
@@ -83,7 +64,7 @@ BENCHMARK(BM_PostMoneySpent)->Arg(1)->Arg(10);
 void BM_PostWithoutSubscribers(benchmark::State& state) {
     DefaultEventBus bus(false);
     auto other = bus.Subscribe<OnMoneySpent>([](const OnMoneySpent&) {});
-    const std::size_t before = g_allocations;
+    const long long before = bench_support::AllocationsSoFar();
     for (auto _ : state) bus.Post(Game::OnNewPriorityFire{});
     ReportAllocations(state, before);
 }

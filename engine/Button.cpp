@@ -3,7 +3,7 @@
 namespace engine {
 
 bool Button::Press() {
-    if (!isActiveAndEnabled() || !m_interactable) return false;
+    if (!isActiveAndEnabled() || !IsInteractable()) return false;
     m_onClick.Invoke();
     return true;
 }

@@ -4,6 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/ObjectTable.h"
+#include "engine/Routine.h"
 
 namespace engine {
 
@@ -48,7 +49,7 @@ void Component::CallDisable() {
     m_callbacksEnabled = false;
     Engine& engine = Engine::Get();
     engine.UnlistForUpdate(this);
-    // ROUTINES-MERGE: stop owned routines here
+    engine.routines().StopAllOwnedBy(Id());
     OnDisable();
 }
 
@@ -61,5 +62,17 @@ void Component::MarkDestroyed() {
     m_destroyQueued = true;
     Object::MarkDestroyed();
 }
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    if (!isActiveAndEnabled()) {
+        Log::Warning("Routine couldn't be started because '" + m_gameObject->name() + "' is inactive or disabled");
+        return {};
+    }
+    return Engine::Get().routines().Start(Id(), std::move(routine));
+}
+
+bool Component::StopRoutine(RoutineHandle handle) { return Engine::Get().routines().Stop(handle); }
+
+void Component::StopAllRoutines() { Engine::Get().routines().StopAllOwnedBy(Id()); }
 
 }  // namespace engine

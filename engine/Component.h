@@ -11,6 +11,8 @@ namespace engine {
 
 class GameObject;
 class Transform;
+class Routine;
+struct RoutineHandle;
 
 class Component : public Object {
 public:
@@ -22,6 +24,12 @@ public:
     void SetEnabled(bool enabled);
     // Enabled, on an object active in the hierarchy, and alive.
     bool isActiveAndEnabled() const;
+
+    // Routines owned by this component; they stop when it is disabled or destroyed.
+    // Starting one on an inactive or disabled component is refused with a warning.
+    RoutineHandle StartRoutine(Routine routine);
+    bool StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
 
     // Convenience lookups on the same object.
     template <class T>

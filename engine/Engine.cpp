@@ -10,48 +10,17 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/ObjectTable.h"
-#if __has_include("engine/Preferences.h")
 #include "engine/Preferences.h"
-#define HAS_PREFS 1
-#endif
 #include "engine/ResourceCache.h"
 #include "engine/Rng.h"
-#if __has_include("engine/Routine.h")
 #include "engine/Routine.h"
-#define HAS_ROUTINES 1
-#endif
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
-#if __has_include("engine/Task.h")
 #include "engine/Task.h"
-#define HAS_TASKS 1
-#endif
-#if __has_include("engine/TweenManager.h")
 #include "engine/TweenManager.h"
-#define HAS_TWEENS 1
-#endif
-#if __has_include("engine/WebRequests.h")
 #include "engine/WebRequests.h"
-#define HAS_WEB 1
-#endif
 
 namespace engine {
-// Until every subsystem has landed, absent ones are empty shells.
-#if !HAS_PREFS
-class Preferences {};
-#endif
-#if !HAS_ROUTINES
-class RoutineScheduler {};
-#endif
-#if !HAS_TASKS
-class TaskScheduler {};
-#endif
-#if !HAS_TWEENS
-class TweenManager {};
-#endif
-#if !HAS_WEB
-class WebRequests {};
-#endif
 namespace {
 Engine* g_current = nullptr;
 }
@@ -77,49 +46,32 @@ Engine::Engine(EngineConfig config) {
                                         : static_cast<uint64_t>(m_clock->UtcMilliseconds()) ^ 0x9E3779B97F4A7C15ull);
     m_startRealtime = m_lastRealtime = m_clock->MonotonicSeconds();
     RegisterEngineTypes();
-#if HAS_ROUTINES
-    m_routines = std::make_unique<RoutineScheduler>();
-#endif
-#if HAS_TASKS
     m_tasks = std::make_unique<TaskScheduler>();
     TaskScheduler::SetCurrent(m_tasks.get());
-#endif
-#if HAS_TWEENS
+    m_routines = std::make_unique<RoutineScheduler>();
     m_tweens = std::make_unique<TweenManager>();
     TweenManager::SetCurrent(m_tweens.get());
-#endif
-#if HAS_WEB
     m_web = std::make_unique<WebRequests>();
-#endif
     m_input = std::make_unique<Input>();
     m_resources = std::make_unique<ResourceCache>(Application::contentPath());
     m_scenes = std::make_unique<SceneManager>();
 }
 
 Engine::~Engine() {
-#if HAS_WEB
     m_web->CancelAll();
-#endif
     m_scenes->DestroyAll();
     FlushDestroyed();
-#if HAS_ROUTINES
+    // Routines hold tasks and component pointers: they go before the tasks and the objects' memory.
     m_routines.reset();
-#endif
-#if HAS_TWEENS
     // Destroyed, not killed: kill callbacks could reach components that are already gone.
     m_tweens.reset();
     TweenManager::SetCurrent(nullptr);
-#endif
-#if HAS_TASKS
+    m_tasks.reset();
     TaskScheduler::SetCurrent(nullptr);
-#endif
-#if HAS_PREFS
     if (m_preferences) m_preferences->Save();
-#endif
     g_current = nullptr;
 }
 
-#if HAS_PREFS
 Preferences& Engine::preferences() {
     if (!m_preferences) {
         const std::filesystem::path dir = Application::persistentDataPath();
@@ -128,7 +80,6 @@ Preferences& Engine::preferences() {
     return *m_preferences;
 }
 
-#endif
 
 double Engine::realtimeSinceStartup() const {
     return m_clock->MonotonicSeconds() - m_startRealtime + m_manualRealtime;
@@ -162,25 +113,15 @@ void Engine::Frame(float frameSeconds) {
     ++m_frameCount;
     m_input->BeginFrame();
     [[maybe_unused]] const double real = realtimeSinceStartup();
-#if HAS_TASKS
     m_tasks->Pump(real);
-#endif
-#if HAS_WEB
     m_web->Poll();
-#endif
     m_scenes->Update();
     RunStarts();
     RunUpdates(false);
-#if HAS_ROUTINES
     m_routines->Tick(RoutinePhase::AfterUpdate, m_time, real);
-#endif
-#if HAS_TWEENS
     m_tweens->Update(m_deltaTime, m_unscaledDeltaTime);
-#endif
     RunUpdates(true);
-#if HAS_ROUTINES
     m_routines->Tick(RoutinePhase::EndOfFrame, m_time, real);
-#endif
     FlushDestroyed();
     CompactUpdateList();
     m_input->EndFrame();

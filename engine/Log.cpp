@@ -32,6 +32,16 @@ void Log::Write(LogLevel level, std::string_view text) {
     }
 }
 
+std::string DescribeException(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& exception) {
+        return exception.what();
+    } catch (...) {
+        return "unknown exception";
+    }
+}
+
 void Log::SetEchoToStderr(bool echo) { g_echo = echo; }
 bool Log::EchoToStderr() { return g_echo; }
 

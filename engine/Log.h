@@ -1,5 +1,6 @@
 #pragma once
 // The engine log: four levels, each line exactly as the caller wrote it. Tests capture lines.
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,9 @@ public:
     static void SetEchoToStderr(bool echo);
     static bool EchoToStderr();
 };
+
+// The message of a caught exception, for log lines ("unknown exception" when it is not std::exception).
+std::string DescribeException(const std::exception_ptr& failure);
 
 // Records every line written while it lives. Captures nest; each sees all lines.
 class LogCapture {

@@ -8,12 +8,16 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Rng.h"
 #include "game/core/BackButtonListener.h"
 #include "game/core/DefaultEventBus.h"
 #include "game/core/Events.h"
+#include "game/core/GameTypes.h"
 #include "game/core/ObjectTrackerDebugInfo.h"
 #include "game/core/Services.h"
 #include "game/core/SessionTracker.h"
+#include "game/economy/AllBuildingsConfig.h"
+#include "game/economy/PlayerProgress.h"
 #include "game/persistence/DefaultJsonStorage.h"
 #include "game/persistence/ElusiveIntJsonConverter.h"
 #include "game/persistence/TextAssetPersistentStorage.h"
@@ -41,6 +45,7 @@ void Preloading::BeforeSceneLoad() {
     const double start = engine.realtimeSinceStartup();
     engine.SetTargetFrameRate(60);
     engine.SetFixedDeltaTime(1.0f / 60.0f);
+    RegisterGameTypes();
 
     ProcessServices& owned = Owned();
     owned.bus = std::make_unique<DefaultEventBus>(false);
@@ -82,11 +87,15 @@ StartupSequence Preloading::InitializeLate(bool sync) {
     co_yield WaitOneFrame{};
     engine::Engine& engine = engine::Engine::Get();
     const double start = engine.realtimeSinceStartup();
+    AllBuildingsConfig::LoadAndRegister();
     auto* backButtons = engine::GameObject::Create("BackButtonListener");
     engine::GameObject::DontDestroyOnLoad(backButtons);
     Services::Set<BackButtonListener>(backButtons->AddComponent<BackButtonListener>());
     co_yield WaitOneFrame{};
 
+    // Skin rule: never chosen shows skin 1; otherwise a fair pick of 0 or 1. Saved with the next commit.
+    PlayerProgress& progress = Services::Get<IStorage>()->GetRef<PlayerProgress>();
+    progress.skinIndex = progress.skinIndex < 0 ? 1 : engine::Random::Range(0, 2);
     MaybeShowDebugMenu();
     engine::Log::Info(fmt::format("[Startup] InitializeLate: {:.3f} [sync: {}]", engine.realtimeSinceStartup() - start,
                                   sync ? "True" : "False"));
@@ -110,6 +119,7 @@ void Preloading::MaybeShowDebugMenu() {
 void Preloading::Shutdown() {
     ProcessServices& owned = Owned();
     Services::Set<BackButtonListener>(nullptr);
+    Services::Set<const AllBuildingsConfig>(nullptr);
     Services::Set<SessionTracker>(nullptr);
     Services::Set<IStorage>(nullptr);
     Services::Set<IEventBus>(nullptr);

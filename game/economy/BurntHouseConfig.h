@@ -1,0 +1,17 @@
+#pragma once
+// Looks of a burnt house; one variant is picked at random.
+#include <vector>
+
+#include "engine/Asset.h"
+#include "engine/TypeRegistry.h"
+
+namespace Game {
+
+class BurntHouseConfig : public engine::Asset {
+public:
+    std::vector<engine::TemplateRef> variants;
+
+    static void Reflect(engine::TypeBuilder<BurntHouseConfig>& t);
+};
+
+}  // namespace Game

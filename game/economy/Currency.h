@@ -1,0 +1,70 @@
+#pragma once
+// The money keeper of the gameplay scene: starting money, income every frame, purchases and
+// rewards, offline income, and a save of the money every 15 seconds. The money itself lives in
+// the player progress record; this component owns none. Registered as the Currency service.
+#include <cstdint>
+#include <memory>
+
+#include "engine/Component.h"
+#include "engine/TypeRegistry.h"
+#include "game/economy/BuildingsEvolutionConfig.h"
+
+namespace Game {
+
+class PlayerProgress;
+struct SlotProgress;
+
+class Currency : public engine::Component {
+public:
+    static constexpr float kSaveIntervalSeconds = 15.0f;
+    // A longer frame counts only this much as play; the rest of a gap is offline time.
+    static constexpr float kMaxFrameSeconds = 0.2f;
+
+    Currency();
+    ~Currency() override;
+
+    // The current money; gives the starting money and starts the income clock on the first call ever.
+    float GetMoneyAmount();
+    // True when the money was there and has been taken (committed, OnMoneySpent posted).
+    bool TryToSpendMoney(float money);
+    // Adds a reward (committed, OnMoneyReceived posted).
+    void AddMoneyFixedAmount(float money);
+    // Adds the income of `seconds` seconds of play.
+    void AddMoneyIncome(float seconds);
+    float GetMoneyIncomePerSecond();
+    // 0 when the slot has no standing building.
+    float GetSingleBuildingMoneyIncomePerSecond(const SlotProgress& slotProgress);
+    // The offline income waiting to be collected after this check.
+    float RecalculateOfflineIncome();
+    float OfflineIncomePerHour();
+    float MaxOfflineIncome();
+    void SaveMoneyToStorage();
+
+    // The evolution table; when none was set, the one of the registered AllBuildingsConfig.
+    const BuildingsEvolutionConfig& config();
+    void SetConfig(const BuildingsEvolutionConfig* evolutionConfig) { m_config.value = evolutionConfig; }
+    float saveToStorageTimeout() const { return m_saveToStorageTimeout; }
+
+    static void Reflect(engine::TypeBuilder<Currency>& t);
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
+
+private:
+    PlayerProgress& Progress();
+    void CommitProgress();
+    // Adds to the money, holding it at the largest float instead of letting it become infinite.
+    void ChangeMoney(PlayerProgress& progress, float money);
+
+    float m_saveToStorageTimeout = kSaveIntervalSeconds;
+    engine::AssetRef<BuildingsEvolutionConfig> m_config;
+    // Used only when no storage is registered, so the game keeps running (unsaved).
+    std::unique_ptr<PlayerProgress> m_unsavedProgress;
+    bool m_reportedNonFiniteIncome = false;
+    bool m_reportedMoneyLimit = false;
+};
+
+}  // namespace Game

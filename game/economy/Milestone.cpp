@@ -1,0 +1,11 @@
+#include "game/economy/Milestone.h"
+
+#include "engine/TypeRegistry.h"
+
+namespace Game {
+
+void Milestone::Reflect(engine::TypeBuilder<Milestone>& t) {
+    t.Field("populationRequired", &Milestone::populationRequired);
+}
+
+}  // namespace Game

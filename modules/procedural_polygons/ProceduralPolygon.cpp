@@ -1,0 +1,180 @@
+#include "modules/procedural_polygons/ProceduralPolygon.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <utility>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "modules/procedural_polygons/MeshGenerator.h"
+
+namespace Brisk::ProceduralPolygons {
+namespace {
+
+// Sprite names come from data and are looked up under the sprites folder: nothing may leave it.
+bool IsSafeSpriteName(const std::string& name) {
+    if (name.empty()) return true;
+    if (name.front() == '/' || name.find("..") != std::string::npos) return false;
+    return name.find_first_of("\\:") == std::string::npos;
+}
+
+}  // namespace
+
+ProceduralPolygon::ProceduralPolygon() {
+    m_raycastTarget = false;
+}
+
+ProceduralPolygon::~ProceduralPolygon() {
+    ReleaseMesh();
+}
+
+std::vector<Corner> ProceduralPolygon::defaultCorners() {
+    constexpr engine::Color kWhite{1, 1, 1, 1};
+    return {
+        Corner::Create({0, 0}, {0, 0}, 0, false, kWhite), Corner::Create({0, 0}, {0, 1}, 0, false, kWhite),
+        Corner::Create({0, 0}, {1, 1}, 0, false, kWhite), Corner::Create({0, 0}, {1, 0}, 0, false, kWhite)};
+}
+
+void ProceduralPolygon::SetCorners(std::vector<Corner> corners) {
+    m_corners = std::move(corners);
+    m_geometryDirty = true;
+}
+
+void ProceduralPolygon::SetBodySettings(const BodySettings& settings) {
+    m_body = settings;
+    m_body.OnValidate();
+    MarkDirty();
+}
+
+void ProceduralPolygon::SetStrokeSettings(const StrokeSettings& settings) {
+    m_stroke = settings;
+    m_stroke.OnValidate();
+    MarkDirty();
+}
+
+void ProceduralPolygon::SetShadowSettings(const ShadowSettings& settings) {
+    m_shadow = settings;
+    m_shadow.OnValidate();
+    MarkDirty();
+}
+
+void ProceduralPolygon::SetVerticesSettings(const VerticesSettings& settings) {
+    m_vertices = settings;
+    m_vertices.OnValidate();
+    MarkDirty();
+}
+
+void ProceduralPolygon::SetSourceImage(std::string sprite) {
+    m_sourceImage = std::move(sprite);
+    CheckSourceImage();
+    MarkDirty();
+}
+
+void ProceduralPolygon::CheckSourceImage() {
+    if (IsSafeSpriteName(m_sourceImage)) return;
+    engine::Log::Warning(fmt::format(
+        "[ProceduralPolygons] {}: sprite name '{}' is refused; drawing without it", name(), m_sourceImage));
+    m_sourceImage.clear();
+}
+
+void ProceduralPolygon::MarkDirty() {
+    m_geometryDirty = true;
+    m_materialDirty = true;
+}
+
+void ProceduralPolygon::ValidateParameters() {
+    m_body.OnValidate();
+    m_stroke.OnValidate();
+    m_shadow.OnValidate();
+    m_vertices.OnValidate();
+}
+
+void ProceduralPolygon::SetRectSize(engine::Vec2 size) {
+    if (!std::isfinite(size.x) || !std::isfinite(size.y)) {
+        engine::Log::Warning(
+            fmt::format("[ProceduralPolygons] {}: rectangle size is not a number; ignored", name()));
+        return;
+    }
+    m_rectSize = size;
+    m_geometryDirty = true;
+}
+
+void ProceduralPolygon::SetPivot(engine::Vec2 pivot) {
+    if (!std::isfinite(pivot.x) || !std::isfinite(pivot.y)) {
+        engine::Log::Warning(fmt::format("[ProceduralPolygons] {}: pivot is not a number; ignored", name()));
+        return;
+    }
+    m_pivot = pivot;
+    m_geometryDirty = true;
+}
+
+void ProceduralPolygon::PopulateMesh(CustomVertexHelper& out) {
+    if (!isActiveAndEnabled()) {
+        out.Clear();
+        return;
+    }
+    m_nextKey.Assign(m_body, m_stroke, m_shadow, m_vertices, m_corners, m_rectSize);
+    out.Clear();
+    std::string error;
+    const CustomVertexHelper* cached = MeshGenerator::AddMesh(this, key(), m_nextKey, &error);
+    if (!cached) {
+        engine::Log::Error(fmt::format("[ProceduralPolygons] {}: {}", gameObject().name(), error));
+        return;
+    }
+    // Copy-assigning reuses the corner storage; an unchanged key is not copied at all.
+    if (!m_hasKey || !m_key.Equals(m_nextKey)) m_key = m_nextKey;
+    m_hasKey = true;
+    // The cached mesh is centred and shared: the pivot's shift goes into this graphic's copy only.
+    engine::Vec2 shift(0.0f);
+    if (m_pivot.x != 0.5f || m_pivot.y != 0.5f)
+        shift = {(0.5f - m_pivot.x) * m_rectSize.x, (0.5f - m_pivot.y) * m_rectSize.y};
+    out.CopyFrom(*cached, shift);
+}
+
+const CustomVertexHelper& ProceduralPolygon::UpdateGeometry() {
+    if (m_geometryDirty) {
+        PopulateMesh(m_mesh);
+        m_geometryDirty = false;
+    }
+    return m_mesh;
+}
+
+void ProceduralPolygon::ReleaseMesh() {
+    if (!m_hasKey) return;
+    MeshGenerator::RemoveMesh(this, m_key);
+    m_hasKey = false;
+}
+
+void ProceduralPolygon::Awake() {
+    engine::Graphic::Awake();
+    // Values read from scene data are checked like edited ones.
+    ValidateParameters();
+    CheckSourceImage();
+}
+
+void ProceduralPolygon::OnEnable() {
+    engine::Graphic::OnEnable();
+    MarkDirty();
+}
+
+void ProceduralPolygon::OnDisable() {
+    engine::Graphic::OnDisable();
+    ReleaseMesh();
+    m_mesh.Clear();
+    m_geometryDirty = true;
+}
+
+void ProceduralPolygon::Reflect(engine::TypeBuilder<ProceduralPolygon>& t) {
+    t.Base<engine::Graphic>()
+        .Field("m_body", &ProceduralPolygon::m_body)
+        .Field("m_stroke", &ProceduralPolygon::m_stroke)
+        .Field("m_shadow", &ProceduralPolygon::m_shadow)
+        .Field("m_vertices", &ProceduralPolygon::m_vertices)
+        .Field("m_sourceImage", &ProceduralPolygon::m_sourceImage)
+        .Field("m_corners", &ProceduralPolygon::m_corners)
+        .Field("m_rectSize", &ProceduralPolygon::m_rectSize)
+        .Field("m_pivot", &ProceduralPolygon::m_pivot);
+}
+
+}  // namespace Brisk::ProceduralPolygons

@@ -4,6 +4,7 @@
 #include "game/core/BackButton.h"
 #include "game/economy/EconomyTypes.h"
 #include "game/time/TimeTypes.h"
+#include "game/ui/UiTypes.h"
 
 namespace Game {
 
@@ -11,6 +12,7 @@ void RegisterGameTypes() {
     engine::TypeRegistry::RegisterComponent<BackButton>("BackButton");
     RegisterEconomyTypes();
     RegisterTimeTypes();
+    RegisterUiTypes();
 }
 
 }  // namespace Game

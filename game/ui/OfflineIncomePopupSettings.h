@@ -6,7 +6,8 @@ namespace Game {
 
 struct OfflineIncomePopupSettings : SceneSettings {
     OfflineIncomePopupSettings() = default;
-    OfflineIncomePopupSettings(float money, bool reset) : moneyToGive(money), resetOfflineIncomeAfterwards(reset) {}
+    OfflineIncomePopupSettings(float money, bool reset)
+        : moneyToGive(money), resetOfflineIncomeAfterwards(reset) {}
 
     float moneyToGive = 100;
     // Clears the stored offline income once paid, so it is not paid twice.

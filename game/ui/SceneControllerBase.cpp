@@ -32,8 +32,9 @@ void SceneControllerBase::Close() {
         return;
     }
     if (controllerType() == SceneDeclarations::StartUpScene()) {
-        engine::Log::Warning(fmt::format("[Scenes] '{}' is the start-up scene; there is nothing to close it to.",
-                                         SceneDeclarations::Find(controllerType())->typeName));
+        engine::Log::Warning(
+            fmt::format("[Scenes] '{}' is the start-up scene; there is nothing to close it to.",
+                        SceneDeclarations::Find(controllerType())->typeName));
         return;
     }
     Scenes::SwitchToStartUpScene();

@@ -18,11 +18,12 @@ std::vector<std::pair<TypeKey, SceneDeclaration>>& Table() {
 
 }  // namespace
 
-std::string SceneTypeName(const std::type_info& type) {
+std::string SceneTypeName(const std::type_info& pointerType) {
     int status = 0;
-    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string full = (status == 0 && demangled != nullptr) ? demangled : type.name();
+    char* demangled = abi::__cxa_demangle(pointerType.name(), nullptr, nullptr, &status);
+    std::string full = (status == 0 && demangled != nullptr) ? demangled : pointerType.name();
     std::free(demangled);
+    if (!full.empty() && full.back() == '*') full.pop_back();
     // Drop namespaces, but not the ones inside template arguments.
     int depth = 0;
     size_t start = 0;

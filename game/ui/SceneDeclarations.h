@@ -14,12 +14,13 @@
 
 namespace Game {
 
-// The unqualified name of a type ("GameplaySceneController"), for log lines.
-std::string SceneTypeName(const std::type_info& type);
+// The unqualified name of a type ("GameplaySceneController"), for log lines. Read through a pointer
+// type so that a forward declaration of the controller is enough.
+std::string SceneTypeName(const std::type_info& pointerType);
 
 template <class T>
 std::string SceneTypeName() {
-    return SceneTypeName(typeid(T));
+    return SceneTypeName(typeid(T*));
 }
 
 struct SceneOptions {
@@ -42,13 +43,13 @@ class SceneDeclarations {
 public:
     SceneDeclarations() = delete;
 
-    // Declares (or re-declares) the scene of TController.
-    template <class TController>
+    // Declares (or re-declares) the scene of TController. Naming the settings type as well lets a
+    // scene be declared where its controller is only forward-declared.
+    template <class TController, class TSettings = typename TController::SettingsType>
     static void Register(std::string sceneName, SceneOptions options = {}) {
-        using Settings = typename TController::SettingsType;
         Add(TypeKeyOf<TController>(),
             SceneDeclaration{SceneTypeName<TController>(), std::move(sceneName), std::move(options),
-                             [] { return std::make_shared<const Settings>(); }});
+                             [] { return std::make_shared<const TSettings>(); }});
     }
 
     // Null when the type declared nothing.

@@ -34,12 +34,14 @@ void SceneManagerWrapper::Queue(TypeKey sceneType, const std::string& typeName,
                                 Opening opening) {
     const std::string& sceneName = SceneDeclarations::SceneName(sceneType);
     if (sceneName.empty()) {
-        engine::Log::Error(fmt::format("[Scenes] Scene controller '{}' doesn't specify scene name!", typeName));
+        engine::Log::Error(
+            fmt::format("[Scenes] Scene controller '{}' doesn't specify scene name!", typeName));
         return;
     }
     if (opening == Opening::Switch) {
-        const bool alreadyQueued = std::any_of(m_scenesToShow.begin(), m_scenesToShow.end(),
-                                               [sceneType](const QueuedScene& q) { return q.sceneType == sceneType; });
+        const bool alreadyQueued =
+            std::any_of(m_scenesToShow.begin(), m_scenesToShow.end(),
+                        [sceneType](const QueuedScene& q) { return q.sceneType == sceneType; });
         if (alreadyQueued) {
             engine::Log::Warning(
                 fmt::format("Trying to load the same scene twice: '{}', probably a mistake.", sceneName));
@@ -59,7 +61,8 @@ void SceneManagerWrapper::Queue(TypeKey sceneType, const std::string& typeName,
 }
 
 bool SceneManagerWrapper::IsSceneOpen(const std::string& sceneName) const {
-    return std::find(m_cachedOpenScenes.begin(), m_cachedOpenScenes.end(), sceneName) != m_cachedOpenScenes.end();
+    return std::find(m_cachedOpenScenes.begin(), m_cachedOpenScenes.end(), sceneName) !=
+           m_cachedOpenScenes.end();
 }
 
 void SceneManagerWrapper::TryToShowNextScene() {
@@ -87,7 +90,8 @@ SceneManagerWrapper::QueuedScene* SceneManagerWrapper::ChooseSceneToShow(QueuedS
                                                                          QueuedScene* previousChoice) const {
     if (candidate.sceneLoadingOperation && candidate.sceneLoadingOperation->isDone()) {
         engine::Log::Error(fmt::format(
-            "[Scenes] Scene '{}' was already loaded but was not deleted from the queue. Que pasa?", candidate.typeName));
+            "[Scenes] Scene '{}' was already loaded but was not deleted from the queue. Que pasa?",
+            candidate.typeName));
         return previousChoice;
     }
     if (candidate.asPopup) {
@@ -106,7 +110,8 @@ SceneManagerWrapper::QueuedScene* SceneManagerWrapper::ChooseSceneToShow(QueuedS
     }
     if (previousChoice == nullptr) return &candidate;
     // Strictly greater: on a tie the earlier request stays chosen.
-    return SceneDeclarations::Priority(candidate.sceneType) > SceneDeclarations::Priority(previousChoice->sceneType)
+    return SceneDeclarations::Priority(candidate.sceneType) >
+                   SceneDeclarations::Priority(previousChoice->sceneType)
                ? &candidate
                : previousChoice;
 }
@@ -117,7 +122,9 @@ void SceneManagerWrapper::LoadSceneAsync(QueuedScene& scene) {
         // Only reachable when the declaration changed after queueing; drop it rather than stall the queue.
         engine::Log::Exception(fmt::format("No scene name specified for scene {}!", scene.typeName));
         const TypeKey type = scene.sceneType;
-        std::erase_if(m_scenesToShow, [type](const QueuedScene& q) { return q.sceneType == type && !q.sceneLoadingOperation; });
+        std::erase_if(m_scenesToShow, [type](const QueuedScene& q) {
+            return q.sceneType == type && !q.sceneLoadingOperation;
+        });
         TryToShowNextScene();
         return;
     }
@@ -132,9 +139,9 @@ void SceneManagerWrapper::LoadSceneAsync(QueuedScene& scene) {
 }
 
 void SceneManagerWrapper::OnLoadCompleted(const engine::AsyncOperation& operation) {
-    auto request = std::find_if(m_scenesToShow.begin(), m_scenesToShow.end(), [&operation](const QueuedScene& q) {
-        return q.sceneLoadingOperation.get() == &operation;
-    });
+    auto request = std::find_if(
+        m_scenesToShow.begin(), m_scenesToShow.end(),
+        [&operation](const QueuedScene& q) { return q.sceneLoadingOperation.get() == &operation; });
     // The usual case: the scene's controller took its request while the scene woke up.
     if (request == m_scenesToShow.end()) return;
     if (operation.failed()) {
@@ -150,11 +157,12 @@ void SceneManagerWrapper::OnLoadCompleted(const engine::AsyncOperation& operatio
 SceneManagerWrapper::Claim SceneManagerWrapper::OnSceneControllerLoaded(TypeKey sceneType,
                                                                         const std::string& typeName) {
     // Requests of the same type whose load has not started belong to a later instance of the scene.
-    auto request = std::find_if(m_scenesToShow.begin(), m_scenesToShow.end(), [sceneType](const QueuedScene& q) {
-        return q.sceneType == sceneType && q.sceneLoadingOperation;
-    });
+    auto request = std::find_if(
+        m_scenesToShow.begin(), m_scenesToShow.end(),
+        [sceneType](const QueuedScene& q) { return q.sceneType == sceneType && q.sceneLoadingOperation; });
     if (request != m_scenesToShow.end()) {
-        // Recorded under the name actually loaded, so a popup opened under a custom name still counts as open.
+        // Recorded under the name actually loaded, so a popup opened under a custom name still counts as
+        // open.
         if (request->asPopup) m_cachedOpenPopups.push_back(request->loadedSceneName);
         Claim claim{ClaimResult::Found, std::move(request->settings)};
         m_scenesToShow.erase(request);

@@ -18,6 +18,9 @@ class Scenes {
 public:
     Scenes() = delete;
 
+    // TController may be only forward-declared when the settings are passed; settings of another type
+    // than the controller's reach it as missing (it then warns and uses its defaults).
+
     // Replaces all scenes by this one.
     template <class TController, class TSettings = typename TController::SettingsType>
     static void SwitchTo(const TSettings& sceneSettings = {}, std::string customSceneName = {}) {
@@ -61,8 +64,8 @@ private:
     template <class TController, class TSettings>
     static void Queue(const TSettings& sceneSettings, std::string customSceneName,
                       SceneManagerWrapper::Opening opening) {
-        static_assert(std::is_base_of_v<typename TController::SettingsType, TSettings>,
-                      "the settings must be of the controller's own settings type");
+        static_assert(std::is_base_of_v<SceneSettings, TSettings>,
+                      "settings records derive from SceneSettings");
         QueueErased(TypeKeyOf<TController>(), SceneTypeName<TController>(),
                     std::make_shared<const TSettings>(sceneSettings), std::move(customSceneName), opening);
     }

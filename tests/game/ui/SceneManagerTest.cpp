@@ -98,7 +98,8 @@ protected:
         SceneDeclarations::Register<PopupB>("PopupB");
         SceneDeclarations::Register<PopupHigh>("PopupHigh", {.priority = 5});
         SceneDeclarations::Register<ShopOnlyPopup>(
-            "ShopOnlyPopup", {.popupLocations = {Game::TypeKeyOf<ShopController>(), Game::TypeKeyOf<NamelessController>()}});
+            "ShopOnlyPopup",
+            {.popupLocations = {Game::TypeKeyOf<ShopController>(), Game::TypeKeyOf<NamelessController>()}});
         SceneDeclarations::Register<MissingPopup>("Missing");
         SceneDeclarations::Register<EmptyPopup>("Empty");
     }
@@ -122,7 +123,9 @@ protected:
     }
 
     Game::SceneManagerWrapper& manager() { return *Scenes::manager(); }
-    bool IsLoaded(const std::string& sceneName) { return engine->scenes().GetSceneByName(sceneName) != nullptr; }
+    bool IsLoaded(const std::string& sceneName) {
+        return engine->scenes().GetSceneByName(sceneName) != nullptr;
+    }
     template <class T>
     T* Find() {
         engine::GameObject* object = engine::GameObject::Find(Game::SceneTypeName<T>());
@@ -152,10 +155,18 @@ TEST_F(SceneManagerTest, QueuedScenesAreShownInChoiceOrder) {
     const std::vector<OrderCase> cases = {
         {"two popups: the earlier first", {popupA, popupB}, {"PopupA", "PopupB"}, 0},
         {"higher priority overtakes", {popupB, popupA, popupHigh}, {"PopupB", "PopupHigh", "PopupA"}, 0},
-        {"equal priority keeps request order", {popupHigh, popupB, popupA}, {"PopupHigh", "PopupB", "PopupA"}, 0},
-        {"a full scene goes before waiting popups", {popupB, popupHigh, other}, {"PopupB", "OtherController", "PopupHigh"}, 0},
-        {"a full scene overtakes a popup that could show", {shop, popupA, other},
-         {"ShopController", "OtherController", "PopupA"}, 0},
+        {"equal priority keeps request order",
+         {popupHigh, popupB, popupA},
+         {"PopupHigh", "PopupB", "PopupA"},
+         0},
+        {"a full scene goes before waiting popups",
+         {popupB, popupHigh, other},
+         {"PopupB", "OtherController", "PopupHigh"},
+         0},
+        {"a full scene overtakes a popup that could show",
+         {shop, popupA, other},
+         {"ShopController", "OtherController", "PopupA"},
+         0},
         {"a located popup waits without blocking", {popupB, shopOnly, popupA}, {"PopupB", "PopupA"}, 1},
         {"a located popup shows over its scene", {shop, shopOnly}, {"ShopController", "ShopOnlyPopup"}, 0},
     };
@@ -168,7 +179,8 @@ TEST_F(SceneManagerTest, QueuedScenesAreShownInChoiceOrder) {
         engine.Frames(20);
         EXPECT_EQ(g_awoken, c.expectedOrder);
         EXPECT_EQ(manager().scenesToShow().size(), c.expectedLeftInQueue);
-        EXPECT_FALSE(IsLoaded("PopupA") || IsLoaded("PopupB") || IsLoaded("PopupHigh")) << "every popup closed";
+        EXPECT_FALSE(IsLoaded("PopupA") || IsLoaded("PopupB") || IsLoaded("PopupHigh"))
+            << "every popup closed";
         // Leaves the next case an empty queue.
         if (c.expectedLeftInQueue > 0) {
             shop();
@@ -235,9 +247,10 @@ TEST_F(SceneManagerTest, StartUpSceneWakesWithDefaultsAndOthersWarn) {
     EXPECT_EQ(capture.Count(engine::LogLevel::Warning), 0) << "the start-up scene needs no request";
 
     engine->scenes().LoadScene("PopupA", engine::LoadSceneMode::Additive);
-    EXPECT_TRUE(HasLine(capture, engine::LogLevel::Warning,
-                        "[Scenes] Scene 'PopupA' was not found in the scenes queue. Did you load it outside of "
-                        "'Scenes' module?"));
+    EXPECT_TRUE(
+        HasLine(capture, engine::LogLevel::Warning,
+                "[Scenes] Scene 'PopupA' was not found in the scenes queue. Did you load it outside of "
+                "'Scenes' module?"));
     EXPECT_EQ(g_settingsAtAwake["PopupA"], std::nullopt);
     EXPECT_EQ(Find<PopupA>()->Label(), "default");
     EXPECT_TRUE(HasLine(capture, engine::LogLevel::Warning,
@@ -261,21 +274,24 @@ TEST_F(SceneManagerTest, RefusedRequestsAreLoggedAndTheQueueGoesOn) {
              Scenes::OpenPopup<NamelessController>();
              Scenes::OpenPopup<PopupA>();
          },
-         engine::LogLevel::Error, "[Scenes] Scene controller 'NamelessController' doesn't specify scene name!",
+         engine::LogLevel::Error,
+         "[Scenes] Scene controller 'NamelessController' doesn't specify scene name!",
          {"PopupA"}},
         {"the same switch twice before it loads",
          [] {
              Scenes::SwitchTo<OtherController>(LabelSettings("kept"));
              Scenes::SwitchTo<OtherController>(LabelSettings("dropped"));
          },
-         engine::LogLevel::Warning, "Trying to load the same scene twice: 'Other', probably a mistake.",
+         engine::LogLevel::Warning,
+         "Trying to load the same scene twice: 'Other', probably a mistake.",
          {"OtherController"}},
         {"a scene file that does not exist",
          [] {
              Scenes::OpenPopup<MissingPopup>();
              Scenes::OpenPopup<PopupA>();
          },
-         engine::LogLevel::Error, "[Scenes] Scene 'MissingPopup' could not be loaded from 'Missing'; request dropped.",
+         engine::LogLevel::Error,
+         "[Scenes] Scene 'MissingPopup' could not be loaded from 'Missing'; request dropped.",
          {"PopupA"}},
         {"a loaded scene whose controller never woke",
          [] {
@@ -283,7 +299,8 @@ TEST_F(SceneManagerTest, RefusedRequestsAreLoggedAndTheQueueGoesOn) {
              Scenes::OpenPopup<PopupA>();
          },
          engine::LogLevel::Error,
-         "[Scenes] Scene 'EmptyPopup' was already loaded but was not deleted from the queue. Que pasa?", {"PopupA"}},
+         "[Scenes] Scene 'EmptyPopup' was already loaded but was not deleted from the queue. Que pasa?",
+         {"PopupA"}},
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.name);

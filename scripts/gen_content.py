@@ -1,0 +1,1344 @@
+#!/usr/bin/env python3
+"""Generates the first city's content from the tables below.
+
+Writes content/scenes/GameplayScene.json, the building and house model templates, the economy,
+house and population assets, and the computed economy section of docs/content.md. Python 3
+standard library only. Run from anywhere:
+
+    python3 scripts/gen_content.py          # write everything
+    python3 scripts/gen_content.py --check  # fail when a written file would change
+
+The layout is checked before anything is written: slot pads, house grids and decoration lines
+may not overlap each other or the road corridors, and everything must stay on the island.
+"""
+import argparse
+import json
+import math
+import os
+import random
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CONTENT = os.path.join(ROOT, "content")
+DOC = os.path.join(ROOT, "docs", "content.md")
+
+# --------------------------------------------------------------------------------------------
+# Economy: the shared evolution table. Field names are those of BuildingsEvolutionConfig.
+# --------------------------------------------------------------------------------------------
+ECONOMY = {
+    "initialMoney": 120.0,
+    "initialInfluenceRadius": 4.0,
+    "initialInfluenceValue": 1.0,
+    "initialBuildCost": 30.0,
+    "initialIncome": 3.0,
+    "buildingsCostMaxSequenceNumber": 6,
+    "buildingsIncomeMaxSequenceNumber": 6,
+    "incidentsIncomeMaxSequenceNumber": 10,
+    "singleLevelIncomeMultiplier": 1.15,
+    "consecutiveIncomeMultiplier": 2.0,
+    "consecutiveCostMultiplier": 4.0,
+    "manuallyCollectedCoinBaseValue": 50.0,
+    "automaticallyDeliveredCoinBaseValue": 25.0,
+    "incidentsIncomeStageMultiplyer": 2.0,
+    "offlineIncomeMultiplier": 0.1,
+    "offlineIncomeMinValue": 100.0,
+    "offlineIncomeMinTimeSeconds": 300,
+    "offlineIncomeMaxTimeHours": 2,
+}
+EVOLUTIONS = [
+    {"starsCount": 3, "levelsPerStar": 5, "carsCount": 1, "incomeMultiplier": 1.0,
+     "upgradeCostMultiplierBase": 1.0, "upgradeCostMultiplierPerLevel": 1.22,
+     "influenceRadiusPerStar": 0.75, "influenceValuePerStar": 1.0},
+    {"starsCount": 3, "levelsPerStar": 6, "carsCount": 2, "incomeMultiplier": 3.0,
+     "upgradeCostMultiplierBase": 2.5, "upgradeCostMultiplierPerLevel": 1.2,
+     "influenceRadiusPerStar": 1.0, "influenceValuePerStar": 1.5},
+    {"starsCount": 4, "levelsPerStar": 6, "carsCount": 3, "incomeMultiplier": 8.0,
+     "upgradeCostMultiplierBase": 2.2, "upgradeCostMultiplierPerLevel": 1.18,
+     "influenceRadiusPerStar": 1.25, "influenceValuePerStar": 1.5},
+]
+
+POPULATION = {
+    "populationBase": 10,
+    # People per house power level, by the evolution of the building that dominates the house.
+    "populationPerHouseLevel": [3, 5, 8],
+    "milestones": [350, 900, 2200, 5000, 10000, 18000, 32000],
+}
+
+CELL = 1.25  # every house grid uses square cells of this size, so multi-cell models line up
+
+# --------------------------------------------------------------------------------------------
+# Formulas of the economy, mirrored to compute the tables in the docs and the pacing estimate.
+# --------------------------------------------------------------------------------------------
+
+
+def levels_of(e):
+    return e["starsCount"] * e["levelsPerStar"]
+
+
+def max_level():
+    return sum(levels_of(e) for e in EVOLUTIONS)
+
+
+def evolution_info(p):
+    """(evolution index, evolution number, stars in evolution, stars total, next is evolution)."""
+    total = max_level()
+    if p >= total:
+        last = EVOLUTIONS[-1]
+        return (len(EVOLUTIONS) - 1, len(EVOLUTIONS), last["starsCount"],
+                sum(e["starsCount"] for e in EVOLUTIONS), False, True)
+    r, stars_before = p, 0
+    for i, e in enumerate(EVOLUTIONS):
+        if r <= levels_of(e):
+            stars = r // e["levelsPerStar"]
+            number = i + 1 if p >= 1 else 0
+            return (i, number, stars, stars_before + stars, stars == e["starsCount"], False)
+        stars_before += e["starsCount"]
+        r -= levels_of(e)
+    raise AssertionError("unreachable")
+
+
+def build_cost(seq):
+    c = ECONOMY
+    return c["initialBuildCost"] * c["consecutiveCostMultiplier"] ** (min(seq, c["buildingsCostMaxSequenceNumber"]) - 1)
+
+
+def income(seq, p):
+    c = ECONOMY
+    p = max(p, 1)
+    e = EVOLUTIONS[evolution_info(p)[0]]
+    seq = min(seq, c["buildingsIncomeMaxSequenceNumber"])
+    return (c["initialIncome"] * c["singleLevelIncomeMultiplier"] ** (p - 1) * e["incomeMultiplier"] *
+            c["consecutiveIncomeMultiplier"] ** (seq - 1))
+
+
+def level_cost_multiplier(p):
+    m = 1.0
+    for i, e in enumerate(EVOLUTIONS):
+        m *= e["upgradeCostMultiplierBase"]
+        if i > 0:
+            m /= e["upgradeCostMultiplierPerLevel"]
+        if p > levels_of(e) and i != len(EVOLUTIONS) - 1:
+            m *= e["upgradeCostMultiplierPerLevel"] ** levels_of(e)
+            p -= levels_of(e)
+            continue
+        return m * e["upgradeCostMultiplierPerLevel"] ** p
+    raise AssertionError("unreachable")
+
+
+def upgrade_cost(seq, p):
+    c = ECONOMY
+    seq = min(seq, c["buildingsCostMaxSequenceNumber"])
+    return c["initialBuildCost"] * level_cost_multiplier(max(p, 1)) * c["consecutiveCostMultiplier"] ** (seq - 1)
+
+
+def influence_areas(p):
+    """Concentric (evolution number, radius, value) areas of a building at power level p."""
+    index, number, stars, _, _, _ = evolution_info(p)
+    areas = []
+    for k in range(1, number + 1):
+        e = EVOLUTIONS[k - 1]
+        s = stars if k == number else e["starsCount"]
+        areas.append((k, ECONOMY["initialInfluenceRadius"] + e["influenceRadiusPerStar"] * s,
+                      ECONOMY["initialInfluenceValue"] + e["influenceValuePerStar"] * s))
+    return areas
+
+
+def full_evolution_influence(number):
+    e = EVOLUTIONS[number - 1]
+    return ECONOMY["initialInfluenceValue"] + e["influenceValuePerStar"] * e["starsCount"]
+
+
+# --------------------------------------------------------------------------------------------
+# Low-poly primitives.
+# --------------------------------------------------------------------------------------------
+
+
+def r3(v):
+    return [round(float(x), 3) for x in v]
+
+
+def prim(kind, center, size, color, rotation=None, sides=None):
+    p = {"kind": kind, "center": r3(center), "size": r3(size), "color": color}
+    if rotation:
+        p["rotation"] = r3(rotation)
+    if sides:
+        p["sides"] = sides
+    return p
+
+
+def box(c, s, color, rot=None):
+    return prim("box", c, s, color, rot)
+
+
+def roof(c, s, color, rot=None):
+    return prim("prism", c, s, color, rot)
+
+
+def cyl(c, s, color, sides=8):
+    return prim("cylinder", c, s, color, sides=sides)
+
+
+def pyr(c, s, color, rot=None):
+    return prim("pyramid", c, s, color, rot)
+
+
+def quad(c, s, color):
+    return prim("quad", c, s, color)
+
+
+def disc(c, s, color, sides=12):
+    return prim("disc", c, s, color, sides=sides)
+
+
+def tree(x, z, h, crown="#3E8E41", trunk="#7B5435", scale=1.0):
+    return [cyl([x, 0.15 * h * scale, z], [0.12 * scale, 0.3 * h * scale, 0.12 * scale], trunk, 6),
+            pyr([x, (0.3 + 0.35) * h * scale, z], [0.7 * scale, 0.7 * h * scale, 0.7 * scale], crown),
+            pyr([x, (0.3 + 0.65) * h * scale, z], [0.5 * scale, 0.5 * h * scale, 0.5 * scale], crown)]
+
+
+def windows_row(w, y, z, count, color, depth=0.04, size=0.18):
+    """A row of square windows on the face at z (front when z > 0)."""
+    out = []
+    if count <= 0:
+        return out
+    step = w / (count + 1)
+    for i in range(count):
+        x = -w / 2 + step * (i + 1)
+        out.append(box([x, y, z], [size, size, depth], color))
+    return out
+
+
+# --------------------------------------------------------------------------------------------
+# Building types: id, title, colours, icons, and a model builder per stage of stars.
+# --------------------------------------------------------------------------------------------
+TOTAL_STARS = sum(e["starsCount"] for e in EVOLUTIONS)
+STAGES = TOTAL_STARS + 1  # stage index = stars shown, 0..TOTAL_STARS
+
+
+def stage_tier(stage):
+    """Evolution tier (0-based) whose look a stage shows, and the stars shown inside it."""
+    before = 0
+    for i, e in enumerate(EVOLUTIONS):
+        if stage < before + e["starsCount"] or i == len(EVOLUTIONS) - 1:
+            return i, stage - before
+        before += e["starsCount"]
+    raise AssertionError("unreachable")
+
+
+def pad(w, d, color="#B9B4AA"):
+    return [box([0, 0.04, 0], [w, 0.08, d], color)]
+
+
+def model_fire_station(stage):
+    t, k = stage_tier(stage)
+    w, d, h = 1.6 + 0.4 * t, 1.3 + 0.3 * t, 0.9 + 0.15 * t
+    red, dark, white, roofc = "#C8372D", "#4A2420", "#F4F1EA", "#7A2A22"
+    out = pad(w + 0.4, d + 0.5)
+    out.append(box([0, 0.08 + h / 2, 0], [w, h, d], red))
+    out.append(box([0, 0.08 + h + 0.05, 0], [w + 0.08, 0.1, d + 0.08], roofc))
+    doors = 1 + t
+    step = w / doors
+    for i in range(doors):
+        x = -w / 2 + step * (i + 0.5)
+        out.append(box([x, 0.08 + 0.3, d / 2 + 0.02], [step * 0.7, 0.6, 0.04], dark))
+        out.append(box([x, 0.08 + 0.66, d / 2 + 0.02], [step * 0.7, 0.06, 0.05], white))
+    # The hose tower grows with every star.
+    th = h + 0.5 + 0.3 * stage
+    tx, tz = -w / 2 + 0.3, -d / 2 + 0.3
+    out.append(box([tx, 0.08 + th / 2, tz], [0.5, th, 0.5], red))
+    for j in range(1 + stage // 2):
+        out.append(box([tx, 0.08 + h + 0.3 + 0.45 * j, tz + 0.26], [0.3, 0.12, 0.03], white))
+    out.append(pyr([tx, 0.08 + th + 0.2, tz], [0.62, 0.4, 0.62], roofc))
+    if t >= 1:
+        out.append(cyl([w / 2 - 0.25, 0.08 + h + 0.1, 0], [0.18, 0.16, 0.18], "#3D8BFF", 8))
+    if t >= 2:
+        out.append(cyl([tx, 0.08 + th + 0.4, tz], [0.04, 0.7, 0.04], "#DDDDDD", 6))
+        out.append(box([tx + 0.18, 0.08 + th + 0.95, tz], [0.32, 0.2, 0.02], red))
+    return out
+
+
+def model_police(stage):
+    t, k = stage_tier(stage)
+    w, d = 1.7 + 0.4 * t, 1.4 + 0.3 * t
+    floors = 1 + (stage + 1) // 3
+    blue, navy, glass, white = "#2F6FD6", "#1D3A75", "#BFE3FF", "#F4F1EA"
+    out = pad(w + 0.4, d + 0.5)
+    fh = 0.5
+    for f in range(floors):
+        y = 0.08 + fh * f
+        out.append(box([0, y + fh / 2, 0], [w - 0.06 * f, fh, d - 0.06 * f], blue if f % 2 == 0 else "#3A7CE0"))
+        out += windows_row(w - 0.06 * f, y + fh * 0.55, (d - 0.06 * f) / 2 + 0.02, 3 + t, glass)
+    top = 0.08 + fh * floors
+    out.append(box([0, top + 0.04, 0], [w + 0.06, 0.08, d + 0.06], navy))
+    out.append(box([0, 0.08 + 0.32, d / 2 + 0.05], [0.5, 0.64, 0.1], navy))
+    out.append(box([0, 0.08 + 0.74, d / 2 + 0.06], [0.7, 0.12, 0.06], white))
+    # The light bar on the roof: red and blue.
+    out.append(box([-0.15, top + 0.16, 0], [0.26, 0.14, 0.18], "#E53935"))
+    out.append(box([0.15, top + 0.16, 0], [0.26, 0.14, 0.18], "#1E88E5"))
+    if t >= 1:
+        out.append(cyl([w / 2 - 0.2, top + 0.5, -d / 2 + 0.2], [0.05, 0.9, 0.05], "#CCCCCC", 6))
+    if t >= 2:
+        out.append(disc([-w / 2 + 0.45, top + 0.1, -d / 2 + 0.45], [0.8, 0, 0.8], "#E0E0E0", 12))
+        out.append(box([-w / 2 + 0.45, top + 0.11, -d / 2 + 0.45], [0.5, 0.01, 0.1], navy))
+    return out
+
+
+def model_hospital(stage):
+    t, k = stage_tier(stage)
+    w, d = 1.8 + 0.4 * t, 1.5 + 0.3 * t
+    floors = 1 + (stage + 2) // 3
+    white, grey, red, glass = "#F7F7F5", "#D5D8DC", "#E02B2B", "#A9D6F5"
+    out = pad(w + 0.4, d + 0.5, "#C9CCCF")
+    fh = 0.45
+    for f in range(floors):
+        y = 0.08 + fh * f
+        out.append(box([0, y + fh / 2, 0], [w, fh, d], white if f % 2 == 0 else "#EFEFEA"))
+        out += windows_row(w, y + fh * 0.55, d / 2 + 0.02, 4 + t, glass, size=0.16)
+    top = 0.08 + fh * floors
+    out.append(box([0, top + 0.03, 0], [w + 0.05, 0.06, d + 0.05], grey))
+    # The red cross on the roof and over the entrance, bigger with every evolution.
+    cs = 0.5 + 0.15 * t
+    out.append(box([0, top + 0.08, 0], [cs, 0.04, cs * 0.32], red))
+    out.append(box([0, top + 0.08, 0], [cs * 0.32, 0.04, cs], red))
+    out.append(box([0, 0.08 + fh * 0.55, d / 2 + 0.04], [0.36, 0.11, 0.03], red))
+    out.append(box([0, 0.08 + fh * 0.55, d / 2 + 0.04], [0.11, 0.36, 0.03], red))
+    if stage >= 2:
+        out.append(box([w / 2 + 0.25, 0.08 + 0.25, 0], [0.5, 0.5, d * 0.7], white))
+    if t >= 1:
+        out.append(disc([-w / 4, top + 0.07, -d / 4], [0.7, 0, 0.7], "#3C3C3C", 10))
+        out.append(box([-w / 4, top + 0.075, -d / 4], [0.08, 0.01, 0.4], "#FFFFFF"))
+    if t >= 2:
+        out.append(box([-w / 2 - 0.3, 0.08 + fh * floors * 0.4, 0], [0.6, fh * floors * 0.8, d * 0.8], "#EDEDE8"))
+    return out
+
+
+def model_school(stage):
+    t, k = stage_tier(stage)
+    w, d = 1.8 + 0.45 * t, 1.3 + 0.3 * t
+    yellow, orange, brown, glass = "#F2C230", "#E08E1B", "#8D5A2B", "#CFE8FF"
+    out = pad(w + 0.6, d + 0.8, "#C7B98E")
+    h = 0.6 + 0.12 * min(stage, 6)
+    out.append(box([0, 0.08 + h / 2, 0], [w, h, d], yellow))
+    out += windows_row(w, 0.08 + h * 0.55, d / 2 + 0.02, 4 + t, glass)
+    out.append(roof([0, 0.08 + h + 0.22, 0], [w + 0.1, 0.44, d + 0.1], orange))
+    # The bell tower in the middle gets taller with the stars.
+    bh = 0.3 + 0.12 * stage
+    out.append(box([0, 0.08 + h + 0.2 + bh / 2, 0], [0.36, bh, 0.36], yellow))
+    out.append(pyr([0, 0.08 + h + 0.2 + bh + 0.15, 0], [0.46, 0.3, 0.46], orange))
+    out.append(cyl([0, 0.08 + h + 0.2 + bh * 0.6, 0.19], [0.18, 0.02, 0.18], "#FFFFFF", 10))
+    # The playground: a sandpit, then a slide and a sports field.
+    out.append(disc([w / 2 - 0.2, 0.09, d / 2 + 0.3], [0.35, 0, 0.35], "#E8D9A8", 8))
+    if stage >= 1:
+        out.append(box([-w / 2 + 0.3, 0.2, d / 2 + 0.3], [0.06, 0.24, 0.3], "#E53935", [0, 0, 35]))
+    if t >= 1:
+        out.append(box([-w / 2 - 0.2, 0.08 + h * 0.4, 0], [0.5, h * 0.8, d * 0.9], yellow))
+    if t >= 2:
+        out.append(quad([0, 0.09, -d / 2 - 0.25], [w, 0, 0.4], "#5DBB63"))
+        out.append(box([0, 0.14, -d / 2 - 0.25], [w * 0.9, 0.02, 0.02], "#FFFFFF"))
+    return out
+
+
+def model_park(stage):
+    t, k = stage_tier(stage)
+    w = 2.0 + 0.4 * t
+    out = [quad([0, 0.05, 0], [w + 0.3, 0, w + 0.3], "#6DBE4B")]
+    out.append(disc([0, 0.06, 0], [0.9 + 0.15 * t, 0, 0.9 + 0.15 * t], "#D9C9A3", 12))
+    # More and taller trees with every star.
+    count = 3 + stage
+    for i in range(count):
+        a = 2 * math.pi * i / count + 0.3
+        rad = w * 0.38
+        out += tree(math.cos(a) * rad, math.sin(a) * rad, 0.9 + 0.08 * stage + 0.15 * (i % 2),
+                    "#2E7D32" if i % 2 else "#43A047")
+    if t == 0:
+        out.append(box([0, 0.17, 0], [0.5, 0.08, 0.14], "#8D6E63"))
+    if t >= 1:
+        out.append(cyl([0, 0.12, 0], [0.6, 0.12, 0.6], "#90A4AE", 12))
+        out.append(disc([0, 0.19, 0], [0.5, 0, 0.5], "#4FC3F7", 12))
+        out.append(cyl([0, 0.3, 0], [0.08, 0.3, 0.08], "#B0BEC5", 6))
+    if t >= 2:
+        out.append(cyl([0.0, 0.5, -w * 0.15], [0.9, 0.06, 0.9], "#EEEEEE", 10))
+        for j in range(5):
+            a = 2 * math.pi * j / 5
+            out.append(cyl([0.38 * math.cos(a), 0.25, -w * 0.15 + 0.38 * math.sin(a)], [0.05, 0.5, 0.05],
+                           "#FFFFFF", 6))
+    return out
+
+
+def model_factory(stage):
+    t, k = stage_tier(stage)
+    w, d = 2.0 + 0.4 * t, 1.4 + 0.3 * t
+    grey, dark, saw, brick = "#8E9399", "#5B6066", "#B0B5BA", "#9C5B43"
+    out = pad(w + 0.4, d + 0.5, "#A5A29B")
+    h = 0.8 + 0.1 * t
+    out.append(box([0, 0.08 + h / 2, 0], [w, h, d], grey))
+    # The saw-tooth roof: one tooth per evolution.
+    teeth = 2 + t
+    tw = w / teeth
+    for i in range(teeth):
+        x = -w / 2 + tw * (i + 0.5)
+        out.append(roof([x, 0.08 + h + 0.15, 0], [tw, 0.3, d], saw, [0, 90, 0]))
+    out.append(box([w / 4, 0.08 + 0.3, d / 2 + 0.02], [0.6, 0.6, 0.04], dark))
+    # Chimneys: one more for every second star, each a little taller.
+    chimneys = 1 + stage // 2
+    for i in range(chimneys):
+        x = -w / 2 + 0.25 + (i % 3) * 0.35
+        z = -d / 2 + 0.25 + (i // 3) * 0.4
+        ch = h + 0.6 + 0.12 * stage
+        out.append(cyl([x, 0.08 + ch / 2, z], [0.22, ch, 0.22], brick, 8))
+        out.append(cyl([x, 0.08 + ch + 0.04, z], [0.26, 0.08, 0.26], "#5D3A2C", 8))
+    if t >= 1:
+        out.append(cyl([w / 2 + 0.35, 0.08 + 0.45, -d / 4], [0.5, 0.9, 0.5], "#C0C4C8", 10))
+    if t >= 2:
+        out.append(cyl([w / 2 + 0.35, 0.08 + 0.35, d / 4], [0.5, 0.7, 0.5], "#C0C4C8", 10))
+        out.append(box([w / 2 + 0.35, 0.08 + 0.95, 0], [0.08, 0.08, d / 2], dark))
+    return out
+
+
+def model_shop(stage):
+    t, k = stage_tier(stage)
+    w, d = 1.6 + 0.45 * t, 1.2 + 0.3 * t
+    wall, awning, stripe, glass = "#F6E7D0", "#E4572E", "#FFFFFF", "#BDE3F2"
+    out = pad(w + 0.4, d + 0.6, "#C6BBA8")
+    floors = 1 + (stage + 1) // 4
+    fh = 0.55
+    for f in range(floors):
+        y = 0.08 + fh * f
+        out.append(box([0, y + fh / 2, 0], [w, fh, d], wall if f == 0 else "#EBD8BC"))
+        if f > 0:
+            out += windows_row(w, y + fh * 0.5, d / 2 + 0.02, 3 + t, glass)
+    out.append(box([0, 0.08 + 0.25, d / 2 + 0.02], [w * 0.8, 0.34, 0.04], glass))
+    # A striped awning over the shop window; more stripes with the stars.
+    stripes = 3 + stage
+    sw = w / stripes
+    for i in range(stripes):
+        x = -w / 2 + sw * (i + 0.5)
+        out.append(box([x, 0.08 + 0.52, d / 2 + 0.16], [sw, 0.05, 0.34],
+                       awning if i % 2 == 0 else stripe, [-20, 0, 0]))
+    top = 0.08 + fh * floors
+    out.append(box([0, top + 0.15, d / 2 - 0.05], [w * 0.7, 0.26, 0.06], awning))
+    if t >= 1:
+        for i in range(2):
+            out.append(box([-w / 2 - 0.25 + (w + 0.5) * i, 0.2, d / 2 + 0.35], [0.3, 0.24, 0.3], "#A1887F"))
+    if t >= 2:
+        out.append(cyl([0, top + 0.45, 0], [0.5, 0.12, 0.5], awning, 10))
+    return out
+
+
+def model_bank(stage):
+    t, k = stage_tier(stage)
+    w, d = 1.7 + 0.4 * t, 1.4 + 0.3 * t
+    stone, gold, teal, dark = "#E7E1D3", "#D4A72C", "#2A8C82", "#3B3B3B"
+    out = pad(w + 0.5, d + 0.6, "#CFC8B8")
+    out.append(box([0, 0.12, 0], [w + 0.2, 0.08, d + 0.2], stone))
+    h = 0.8 + 0.12 * min(stage, 8)
+    out.append(box([0, 0.16 + h / 2, -0.12], [w, h, d - 0.3], stone))
+    # Columns across the front: more with every star.
+    cols = 3 + stage // 2
+    for i in range(cols):
+        x = -w / 2 + 0.15 + (w - 0.3) * i / max(cols - 1, 1)
+        out.append(cyl([x, 0.16 + h / 2, d / 2 - 0.12], [0.12, h, 0.12], "#FFFFFF", 8))
+    out.append(roof([0, 0.16 + h + 0.18, 0], [w + 0.1, 0.36, d + 0.05], stone))
+    out.append(box([0, 0.16 + h + 0.03, d / 2 - 0.05], [w + 0.1, 0.06, 0.1], gold))
+    out.append(cyl([0, 0.16 + h + 0.2, d / 2 + 0.01], [0.22, 0.02, 0.22], gold, 12))
+    if t >= 1:
+        out.append(cyl([0, 0.16 + h + 0.5, -0.2], [0.6, 0.3, 0.6], teal, 12))
+    if t >= 2:
+        out.append(pyr([0, 0.16 + h + 0.85, -0.2], [0.5, 0.4, 0.5], gold))
+        out.append(box([0, 0.16 + 0.25, d / 2 + 0.05], [0.35, 0.5, 0.05], dark))
+    return out
+
+
+BUILDINGS = [
+    # id, title, star colour (0..255), building icon sprite, car icon sprite, model builder
+    ("b1", "Fire Station", (216, 67, 51), "IconFireStation", "CarFire", model_fire_station),
+    ("b2", "Police Station", (47, 111, 214), "IconPolice", "CarPolice", model_police),
+    ("b3", "Hospital", (224, 43, 43), "IconHospital", "CarAmbulance", model_hospital),
+    ("b4", "School", (242, 194, 48), "IconSchool", "CarSchoolBus", model_school),
+    ("b5", "Park", (67, 160, 71), "IconPark", "CarGardener", model_park),
+    ("b6", "Factory", (120, 126, 132), "IconFactory", "CarTruck", model_factory),
+    ("b7", "Market", (228, 87, 46), "IconMarket", "CarDelivery", model_shop),
+    ("b8", "Bank", (212, 167, 44), "IconBank", "CarArmored", model_bank),
+]
+
+# --------------------------------------------------------------------------------------------
+# House kinds: footprint, levels, rotations and models by level and evolution.
+# --------------------------------------------------------------------------------------------
+EVO_PALETTES = [  # walls, roofs by evolution number of the dominating building
+    {"walls": ["#F3E3C3", "#EBD2B0", "#F6EEDD"], "roofs": ["#B5523B", "#9E4A3A", "#C0673F"]},
+    {"walls": ["#E9E2D0", "#DCD3C0", "#F1EADA"], "roofs": ["#4F6D8C", "#5C7A96", "#3F5A75"]},
+    {"walls": ["#E4E6E8", "#D7DBDF", "#EEF0F2"], "roofs": ["#3E4A56", "#2F3A44", "#56626E"]},
+]
+GLASS = "#9FD3F0"
+
+
+def house_cottage(level, evo, v=0):
+    p = EVO_PALETTES[evo - 1]
+    s = 0.7 + 0.08 * (level - 1)
+    h = 0.45 + 0.1 * (level - 1)
+    out = [box([0, h / 2, 0], [s, h, s * 0.85], p["walls"][v % 3]),
+           roof([0, h + 0.17, 0], [s + 0.08, 0.34, s * 0.85 + 0.08], p["roofs"][v % 3]),
+           box([0, 0.14, s * 0.425 + 0.01], [0.16, 0.28, 0.02], "#6D4C41"),
+           box([s * 0.25, h * 0.6, s * 0.425 + 0.01], [0.14, 0.12, 0.02], GLASS)]
+    if level >= 2:
+        out.append(box([s * 0.28, h + 0.3, -0.1], [0.1, 0.3, 0.1], "#8D6E63"))
+    return out
+
+
+def house_bungalow(level, evo, v=1):
+    p = EVO_PALETTES[evo - 1]
+    s = 0.75 + 0.07 * (level - 1)
+    h = 0.4 + 0.08 * (level - 1)
+    out = [box([0, h / 2, 0], [s, h, s], p["walls"][(v + 1) % 3]),
+           pyr([0, h + 0.15, 0], [s + 0.1, 0.3, s + 0.1], p["roofs"][(v + 1) % 3]),
+           box([-s * 0.2, 0.14, s / 2 + 0.01], [0.16, 0.28, 0.02], "#5D4037"),
+           box([s * 0.2, h * 0.6, s / 2 + 0.01], [0.16, 0.12, 0.02], GLASS)]
+    if level >= 2:
+        out.append(box([0, 0.03, s / 2 + 0.15], [s * 0.8, 0.06, 0.25], "#A1887F"))
+    return out
+
+
+def house_townhouse(level, evo, v=0):
+    p = EVO_PALETTES[evo - 1]
+    floors = 2 if level < 4 else 3
+    fh = 0.4
+    out = []
+    for f in range(floors):
+        out.append(box([0, fh * f + fh / 2, 0], [0.85, fh, 0.8], p["walls"][(f + v) % 3]))
+        out += windows_row(0.85, fh * f + fh * 0.55, 0.41, 2, GLASS, size=0.15)
+    out.append(roof([0, fh * floors + 0.15, 0], [0.92, 0.3, 0.86], p["roofs"][v % 3], [0, 90, 0]))
+    return out
+
+
+def house_duplex(level, evo, v=0):
+    p = EVO_PALETTES[evo - 1]
+    # Covers cells (0,0) and (1,0): centred half a cell along +x.
+    cx = CELL / 2
+    w = CELL + 0.8
+    floors = 2 if level < 6 else 3
+    fh = 0.42
+    out = []
+    for f in range(floors):
+        out.append(box([cx, fh * f + fh / 2, 0], [w, fh, 0.85], p["walls"][(v + f) % 3]))
+        out += [dict(q, center=r3([q["center"][0] + cx, q["center"][1], q["center"][2]]))
+                for q in windows_row(w, fh * f + fh * 0.55, 0.43, 4, GLASS, size=0.15)]
+    out.append(roof([cx, fh * floors + 0.17, 0], [w + 0.08, 0.34, 0.92], p["roofs"][v % 3]))
+    out.append(box([cx, 0.14, 0.44], [0.06, 0.28, 0.02], "#FFFFFF"))
+    return out
+
+
+def house_apartments(level, evo, v=0):
+    p = EVO_PALETTES[evo - 1]
+    c = CELL / 2
+    w = CELL + 0.85
+    floors = 3 + (level - 6) // 2
+    fh = 0.42
+    out = []
+    for f in range(floors):
+        out.append(box([c, fh * f + fh / 2, c], [w, fh, w], p["walls"][(v + f) % 3]))
+        out += [dict(q, center=r3([q["center"][0] + c, q["center"][1], q["center"][2] + c]))
+                for q in windows_row(w, fh * f + fh * 0.55, w / 2 + 0.01, 4, GLASS, size=0.16)]
+    top = fh * floors
+    out.append(box([c, top + 0.04, c], [w + 0.06, 0.08, w + 0.06], p["roofs"][v % 3]))
+    out.append(box([c + 0.4, top + 0.2, c - 0.3], [0.3, 0.25, 0.3], "#9E9E9E"))
+    out.append(quad([c, 0.02, c + w / 2 + 0.1], [w, 0, 0.15], "#81C784"))
+    return out
+
+
+def house_tower(level, evo, v=0):
+    p = EVO_PALETTES[evo - 1]
+    c = CELL / 2
+    w = CELL + 0.7
+    floors = 6 + (level - 10) // 2
+    fh = 0.42
+    out = [box([c, 0.2, c], [w + 0.15, 0.4, w + 0.15], p["roofs"][v % 3])]
+    for f in range(floors):
+        y = 0.4 + fh * f
+        out.append(box([c, y + fh / 2, c], [w, fh, w], p["walls"][(v + f) % 2]))
+        out.append(box([c, y + fh * 0.55, c], [w + 0.02, fh * 0.35, w * 0.7], GLASS))
+        out.append(box([c, y + fh * 0.55, c], [w * 0.7, fh * 0.35, w + 0.02], GLASS))
+    top = 0.4 + fh * floors
+    out.append(box([c, top + 0.05, c], [w + 0.08, 0.1, w + 0.08], p["roofs"][v % 3]))
+    out.append(cyl([c, top + 0.45, c], [0.05, 0.8, 0.05], "#CCCCCC", 6))
+    return out
+
+
+def burnt(width_cells, depth_cells, height, v):
+    """A burnt ruin: a charred shell and rubble over the footprint."""
+    cx = (width_cells - 1) * CELL / 2
+    cz = (depth_cells - 1) * CELL / 2
+    w = (width_cells - 1) * CELL + 0.75
+    d = (depth_cells - 1) * CELL + 0.7
+    char, ash, ember = "#3A3330", "#6B6460", "#8C3B1F"
+    out = [quad([cx, 0.01, cz], [w + 0.1, 0, d + 0.1], "#4E4A47"),
+           box([cx - w / 2 + 0.06, height / 2, cz], [0.1, height, d], char),
+           box([cx, height * 0.35, cz - d / 2 + 0.05], [w, height * 0.7, 0.1], char)]
+    if v % 2 == 0:
+        out.append(box([cx + w / 2 - 0.06, height * 0.3, cz], [0.1, height * 0.6, d * 0.6], char))
+    for i in range(3 + v):
+        x = cx - w / 3 + (w / 3) * (i % 3)
+        z = cz + d / 4 - (d / 3) * (i // 3)
+        out.append(box([x, 0.07, z], [0.22, 0.14, 0.18], ash if i % 2 else ember, [0, 25 * i + 10 * v, 0]))
+    return out
+
+
+HOUSES = [
+    # name, block size (x, y, z), levels with a model, rotations (fixed list), builder
+    ("Cottage", (1, 1, 1), [1, 2], [0, 90, 180, 270], house_cottage),
+    ("Bungalow", (1, 1, 1), [1, 2], [0, 90, 180, 270], house_bungalow),
+    ("Townhouse", (1, 1, 2), [3, 4], [0, 90, 180, 270], house_townhouse),
+    # Multi-cell models are built along +x/+z from the origin cell, so they are never turned.
+    ("Duplex", (2, 1, 2), [4, 6], [0], house_duplex),
+    ("Apartments", (2, 2, 3), [6, 8], [0], house_apartments),
+    ("TowerBlock", (2, 2, 6), [10, 13], [0], house_tower),
+]
+BURNT = {  # burnt look per footprint: (cells x, cells y, shell height), variants
+    "Small": ((1, 1, 0.45), 2),
+    "Wide": ((2, 1, 0.6), 2),
+    "Block": ((2, 2, 0.8), 2),
+}
+HOUSE_BURNT = {"Cottage": "Small", "Bungalow": "Small", "Townhouse": "Small", "Duplex": "Wide",
+               "Apartments": "Block", "TowerBlock": "Block"}
+
+# What each kind of grid may hold: (house kind, limit per grid; 0 = no limit).
+GRID_CONTENTS = {
+    "Suburb": {"allowed": [("Cottage", 0), ("Bungalow", 0), ("Townhouse", 0), ("Duplex", 4)],
+               "min": (0.75, 0.9), "max": (1.0, 1.1), "color": "#4CAF50"},
+    "Town": {"allowed": [("Cottage", 0), ("Bungalow", 0), ("Townhouse", 0), ("Duplex", 3),
+                         ("Apartments", 2), ("TowerBlock", 1)],
+             "min": (0.8, 0.95), "max": (1.0, 1.2), "color": "#2196F3"},
+    "Downtown": {"allowed": [("Cottage", 0), ("Bungalow", 6), ("Townhouse", 0), ("Duplex", 2),
+                             ("Apartments", 3), ("TowerBlock", 2)],
+                 "min": (0.85, 1.0), "max": (1.05, 1.25), "color": "#9C27B0"},
+}
+
+# --------------------------------------------------------------------------------------------
+# The island: districts in blocks between straight road corridors.
+# --------------------------------------------------------------------------------------------
+ISLAND_HALF = (52.0, 38.0)  # semi-axes of the grass ellipse
+# Corridors kept free for the road network (axis, centre, half width).
+CORRIDORS = [("x", -12.0, 2.0), ("x", 12.0, 2.0), ("z", 0.0, 2.0)]
+SLOT_PAD = 1.5  # half size of the square a building stands on
+
+# Anchors of the district pattern (local to the block centre): four slots at the corners of the
+# block's inner square, house grids between and beside them, a free strip across the middle.
+S1, S2, S3, S4 = (-5.8, -5.2), (5.8, -5.2), (-5.8, 5.2), (5.8, 5.2)
+GS, GN = (-3.1, -9.0), (-3.1, 3.4)          # centre grids, up to 6 x 5 cells
+GWS, GWN = (-9.3, -9.0), (-9.3, 2.2)        # west columns, 2 cells wide
+GES, GEN = (8.05, -9.0), (8.05, 2.2)        # east columns, 2 cells wide
+MIDDLE = (-3.0, 0.0, 3.0, 0.0)              # the strip between the centre grids
+SOUTH_EDGE, NORTH_EDGE = (-3.0, -10.6, 3.0, -10.6), (-3.0, 10.6, 3.0, 10.6)
+
+
+def slot(sid, at, default=False, milestone=0, unlocks=(), predefined=()):
+    return (sid, at[0], at[1], default, milestone, list(unlocks), list(predefined))
+
+
+def grid(at, nx, nz, content, excluded=(), evo=None):
+    return (at[0], at[1], nx, nz, content, [list(c) for c in excluded], dict(evo or {}))
+
+
+def line(points, need, kind):
+    return points + (need, kind)
+
+
+# Each district: name, block centre, slots, grids, decoration lines (all local to the centre).
+# slot: (id, dx, dz, open at start, milestone, unlocks, predefined building ids)
+# grid: (dx, dz, cells x, cells z, content, excluded cells, evolution-required cells {cell: n})
+# line: (x0, z0, x1, z1, influence to activate, decoration)
+# South districts keep their edge line on the south side, north ones on the north side, so
+# the corridor along z = 0 stays free.
+DISTRICTS = [
+    {"name": "Old Town", "centre": (0.0, -13.0),
+     "slots": [slot("A1", S1, default=True, unlocks=["A2", "A3"], predefined=["b1", "b4"]),
+               slot("A2", S2, unlocks=["A4", "C1"]),
+               slot("A3", S3, unlocks=["D1"]),
+               slot("A4", S4, milestone=1)],
+     "grids": [grid(GS, 6, 5, "Town", excluded=[(0, 0), (5, 0)]),
+               grid(GN, 6, 4, "Downtown", evo={(2, 1): 2, (3, 1): 2, (2, 2): 2, (3, 2): 2}),
+               grid(GWS, 2, 6, "Suburb"),
+               grid(GEN, 2, 5, "Suburb", excluded=[(1, 4)])],
+     "lines": [line(MIDDLE, 1.0, "tree"), line(SOUTH_EDGE, 2.0, "lamp")]},
+    {"name": "Harbour", "centre": (-24.0, -13.0),
+     "slots": [slot("B1", S2, default=True, unlocks=["B2", "B3"], predefined=["b2", "b7"]),
+               slot("B2", S1, unlocks=["B4"]),
+               slot("B3", S4, unlocks=["E1"]),
+               slot("B4", S3, milestone=2)],
+     "grids": [grid(GS, 5, 4, "Suburb"),
+               grid(GN, 5, 5, "Town", excluded=[(0, 4)]),
+               grid(GES, 2, 6, "Suburb"),
+               grid(GWN, 2, 4, "Suburb")],
+     "lines": [line(MIDDLE, 1.0, "lamp"), line(SOUTH_EDGE, 3.0, "tree")]},
+    {"name": "Market", "centre": (24.0, -13.0),
+     "slots": [slot("C1", S1, milestone=1, unlocks=["C2", "C3"], predefined=["b7", "b8"]),
+               slot("C2", S2),
+               slot("C3", S3, unlocks=["C4", "F1"]),
+               slot("C4", S4, milestone=3)],
+     "grids": [grid(GS, 6, 4, "Town"),
+               grid(GN, 6, 5, "Downtown", excluded=[(0, 4), (5, 4)], evo={(2, 2): 2, (3, 2): 2}),
+               grid(GWS, 2, 5, "Suburb"),
+               grid(GES, 2, 4, "Town"),
+               grid(GEN, 2, 3, "Suburb")],
+     "lines": [line(MIDDLE, 2.0, "tree"), line(SOUTH_EDGE, 4.0, "flowers")]},
+    {"name": "Parkside", "centre": (0.0, 13.0),
+     "slots": [slot("D1", S1, milestone=2, unlocks=["D2", "D3"], predefined=["b5", "b3"]),
+               slot("D2", S2, unlocks=["D4"]),
+               slot("D3", S3, milestone=3),
+               slot("D4", S4, milestone=4)],
+     "grids": [grid(GS, 4, 5, "Suburb"),
+               grid(GN, 6, 5, "Downtown", excluded=[(0, 0), (5, 4)], evo={(2, 2): 2, (3, 2): 3}),
+               grid(GWN, 2, 6, "Town"),
+               grid(GES, 2, 5, "Suburb", excluded=[(0, 4)])],
+     "lines": [line(MIDDLE, 1.0, "flowers"), line(NORTH_EDGE, 5.0, "tree")]},
+    {"name": "Hillside", "centre": (-24.0, 13.0),
+     "slots": [slot("E1", S2, milestone=3, unlocks=["E2", "E3"]),
+               slot("E2", S1),
+               slot("E3", S4, unlocks=["E4"]),
+               slot("E4", S3, milestone=5)],
+     "grids": [grid(GS, 5, 3, "Suburb"),
+               grid(GN, 4, 4, "Town", evo={(1, 1): 2}),
+               grid(GWS, 2, 4, "Suburb"),
+               grid(GEN, 2, 6, "Town"),
+               grid(GWN, 2, 3, "Suburb")],
+     "lines": [line(MIDDLE, 3.0, "tree"), line(NORTH_EDGE, 6.0, "lamp")]},
+    {"name": "Industry", "centre": (24.0, 13.0),
+     "slots": [slot("F1", S1, milestone=4, unlocks=["F2", "F3"], predefined=["b6", "b8"]),
+               slot("F2", S2, unlocks=["F4"]),
+               slot("F3", S3, milestone=5),
+               slot("F4", S4, milestone=6)],
+     "grids": [grid(GS, 6, 3, "Town"),
+               grid(GN, 5, 4, "Downtown", evo={(1, 1): 3, (2, 1): 3, (1, 2): 2}),
+               grid(GES, 2, 5, "Town"),
+               grid(GWN, 2, 5, "Suburb", excluded=[(1, 0)])],
+     "lines": [line(MIDDLE, 4.0, "lamp"), line(NORTH_EDGE, 7.0, "tree")]},
+]
+
+# --------------------------------------------------------------------------------------------
+# JSON writing: compact, stable, one primitive per line.
+# --------------------------------------------------------------------------------------------
+
+
+def dumps(value, indent=0, width=110):
+    flat = json.dumps(value, separators=(", ", ": "))
+    if len(flat) + indent <= width or not isinstance(value, (dict, list)) or not value:
+        return flat
+    inner = " " * (indent + 1)
+    if isinstance(value, list):
+        items = [inner + dumps(v, indent + 1, width) for v in value]
+        return "[\n" + ",\n".join(items) + "]"
+    items = [inner + json.dumps(k) + ": " + dumps(v, indent + 1, width) for k, v in value.items()]
+    return "{\n" + ",\n".join(items) + "}"
+
+
+class Writer:
+    def __init__(self, check):
+        self.check = check
+        self.changed = []
+        self.written = set()
+
+    def write(self, relative, value=None, text=None):
+        path = os.path.join(ROOT, relative)
+        body = text if text is not None else dumps(value) + "\n"
+        self.written.add(os.path.normpath(path))
+        old = None
+        if os.path.exists(path):
+            with open(path, encoding="utf-8") as f:
+                old = f.read()
+        if old == body:
+            return
+        self.changed.append(relative)
+        if not self.check:
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(body)
+
+
+def template(name, primitives, extra_children=None):
+    obj = {"name": name, "components": [{"type": "MeshShape", "fields": {"m_primitives": primitives}}]}
+    if extra_children:
+        obj["children"] = extra_children
+    return {"objects": [obj]}
+
+
+def colour(rgb):
+    return [round(c / 255.0, 4) for c in rgb] + [1.0]
+
+
+# --------------------------------------------------------------------------------------------
+# Content assets and templates.
+# --------------------------------------------------------------------------------------------
+
+
+def building_template_path(bid, stage):
+    return "Buildings/%s/Stage%d" % (bid, stage)
+
+
+def write_buildings(w):
+    paths = []
+    for bid, title, rgb, icon, car, builder in BUILDINGS:
+        for stage in range(STAGES):
+            w.write("content/templates/%s.json" % building_template_path(bid, stage),
+                    template("%s %d" % (title, stage), builder(stage)))
+        w.write("content/resources/Buildings/%s.json" % bid, {"type": "BuildingConfig", "fields": {
+            "buildingId": bid, "title": title, "starIconColor": colour(rgb), "buildingIcon": icon,
+            "carTextIconName": car,
+            "visualPrefabs": [building_template_path(bid, s) for s in range(STAGES)]}})
+        paths.append("Buildings/%s" % bid)
+    fields = dict(ECONOMY)
+    fields["evolutions"] = EVOLUTIONS
+    w.write("content/resources/Economy/BuildingsEvolutionConfig.json",
+            {"type": "BuildingsEvolutionConfig", "fields": fields})
+    w.write("content/resources/AllBuildingsConfig.json", {"type": "AllBuildingsConfig", "fields": {
+        "buildings": paths, "evolutionConfig": "Economy/BuildingsEvolutionConfig"}})
+
+
+def house_template_path(name, level, evo):
+    return "Houses/%s/L%d_E%d" % (name, level, evo)
+
+
+def write_houses(w):
+    for key, ((bx, by, h), variants) in BURNT.items():
+        paths = []
+        for v in range(variants):
+            path = "Houses/Burnt/%s%d" % (key, v + 1)
+            w.write("content/templates/%s.json" % path, template("Burnt %s %d" % (key, v + 1), burnt(bx, by, h, v)))
+            paths.append(path)
+        w.write("content/resources/Houses/Burnt%s.json" % key,
+                {"type": "BurntHouseConfig", "fields": {"variants": paths}})
+    for name, size, levels, rotations, builder in HOUSES:
+        visuals = []
+        for level in levels:
+            prefabs = []
+            for evo in range(1, len(EVOLUTIONS) + 1):
+                path = house_template_path(name, level, evo)
+                w.write("content/templates/%s.json" % path, template("%s L%d E%d" % (name, level, evo),
+                                                                      builder(level, evo)))
+                prefabs.append(path)
+            visuals.append({"level": level, "visualPrefabs": prefabs})
+        w.write("content/resources/Houses/%s.json" % name, {"type": "HouseConfig", "fields": {
+            "blockSize": {"x": size[0], "y": size[1], "z": size[2]},
+            "allowedRotationFixed": True, "allowedRotationFixedOptions": rotations,
+            "burntVisuals": "Houses/Burnt%s" % HOUSE_BURNT[name], "visuals": visuals}})
+    for name, spec in GRID_CONTENTS.items():
+        w.write("content/resources/HouseGrids/%s.json" % name, {"type": "HouseGridContent", "fields": {
+            "minInfluenceMultiplier": list(spec["min"]), "maxInfluenceMultiplier": list(spec["max"]),
+            "gizmosColor": spec["color"], "upgradeCheckTimerRange": [6, 12],
+            "upgradeAnimationDelayRange": [0.2, 2.5],
+            "allowedConfigs": [{"config": "Houses/%s" % k, "limit": lim} for k, lim in spec["allowed"]]}})
+    # The empty cell: a patch of lawn, shown until the cell gets a house.
+    w.write("content/templates/Houses/HouseSlot.json", {"objects": [{"name": "HouseSlot", "components": [
+        {"type": "HouseSlot", "fields": {}},
+        {"type": "MeshShape", "fields": {"m_primitives": [quad([0, 0.012, 0], [1.1, 0, 1.1], "#8BC34A")]}}]}]})
+    w.write("content/resources/Population/PopulationConfig.json", {"type": "PopulationConfig", "fields": {
+        "populationBase": POPULATION["populationBase"],
+        "populationPerHouseLevel": POPULATION["populationPerHouseLevel"],
+        "milestones": [{"populationRequired": m} for m in POPULATION["milestones"]]}})
+
+
+DECORATIONS = {
+    "tree": (1.6, lambda i: tree(0, 0, 1.0 + 0.15 * (i % 3), "#388E3C" if i % 2 else "#4CAF50")),
+    "lamp": (2.0, lambda i: [cyl([0, 0.45, 0], [0.06, 0.9, 0.06], "#455A64", 6),
+                             box([0, 0.93, 0], [0.18, 0.08, 0.18], "#FFE082")]),
+    "flowers": (1.2, lambda i: [disc([0, 0.02, 0], [0.6, 0, 0.6], "#6D4C41", 8),
+                                pyr([0, 0.12, 0], [0.4, 0.2, 0.4],
+                                    ["#E91E63", "#FFC107", "#9C27B0"][i % 3])]),
+}
+
+
+# --------------------------------------------------------------------------------------------
+# The scene.
+# --------------------------------------------------------------------------------------------
+
+
+class Ids:
+    def __init__(self):
+        self.next = 1
+
+    def take(self):
+        value = self.next
+        self.next += 1
+        return value
+
+
+def world_slots():
+    out = []
+    for d in DISTRICTS:
+        cx, cz = d["centre"]
+        for sid, dx, dz, default, milestone, unlocks, predefined in d["slots"]:
+            out.append({"id": sid, "x": cx + dx, "z": cz + dz, "default": default, "milestone": milestone,
+                        "unlocks": unlocks, "predefined": predefined, "district": d["name"]})
+    return out
+
+
+def world_grids():
+    out = []
+    for d in DISTRICTS:
+        cx, cz = d["centre"]
+        for i, (dx, dz, nx, nz, content, excluded, evo) in enumerate(d["grids"]):
+            out.append({"name": "%s Grid %d" % (d["name"], i + 1), "x": cx + dx, "z": cz + dz, "nx": nx, "nz": nz,
+                        "content": content, "excluded": excluded, "evo": evo, "district": d["name"]})
+    return out
+
+
+def world_lines():
+    out = []
+    for d in DISTRICTS:
+        cx, cz = d["centre"]
+        for i, (x0, z0, x1, z1, need, kind) in enumerate(d["lines"]):
+            out.append({"name": "%s Line %d" % (d["name"], i + 1), "x0": cx + x0, "z0": cz + z0,
+                        "x1": cx + x1, "z1": cz + z1, "need": need, "kind": kind})
+    return out
+
+
+def grid_cells(g):
+    excluded = {tuple(c) for c in g["excluded"]}
+    for x in range(g["nx"]):
+        for y in range(g["nz"]):
+            if (x, y) not in excluded:
+                yield (x, y), (g["x"] + x * CELL, g["z"] + y * CELL)
+
+
+def slot_object(slot, ids, slot_component_ids):
+    tap, zone_cur, zone_prev = ids.take(), ids.take(), ids.take()
+    sid = slot_component_ids[slot["id"]]
+    fields = {"m_slotId": slot["id"], "m_isUnlockedByDefault": slot["default"],
+              "m_milestoneRequired": slot["milestone"],
+              "m_unlocksOtherSlots": [slot_component_ids[u] for u in slot["unlocks"]],
+              "m_predefinedOptions": ["Buildings/%s" % b for b in slot["predefined"]],
+              "m_input": tap}
+
+    def zone(zid, name):
+        return {"name": name, "rotation": [90, 0, 0], "position": [0, 0.03, 0], "components": [
+            {"type": "LineRenderer", "fields": {"m_useWorldSpace": False, "m_loop": True, "m_startWidth": 0.12,
+                                                "m_endWidth": 0.12}},
+            {"type": "BuildingSlotInfluenceZoneVisual", "id": zid, "fields": {"m_dotsPerRadius": 10}}]}
+
+    return {"name": "Slot %s" % slot["id"], "position": r3([slot["x"], 0, slot["z"]]), "components": [
+        {"type": "BuildingSlot", "id": sid, "fields": fields},
+        {"type": "BuildingSlotInfluenceZoneLogic", "fields": {
+            "m_buildingSlot": sid, "m_zoneVisualCurrent": zone_cur, "m_zoneVisualPrevious": zone_prev,
+            "m_zoneColorCurrent": [0, 0, 0, 0.5], "m_zoneColorPrevious": [0, 0, 0, 0.25]}}],
+        "children": [
+            {"name": "Plot", "components": [{"type": "MeshShape", "fields": {"m_primitives": [
+                quad([0, 0.015, 0], [SLOT_PAD * 2, 0, SLOT_PAD * 2], "#CFC6B4"),
+                quad([0, 0.02, 0], [SLOT_PAD * 2 - 0.3, 0, SLOT_PAD * 2 - 0.3], "#A8D08D")]}}]},
+            {"id": tap, "name": "Tap Target", "position": [0, 0.5, 0]},
+            zone(zone_cur, "Zone Current"), zone(zone_prev, "Zone Previous")]}
+
+
+def grid_object(g, ids):
+    container = ids.take()
+    return {"name": g["name"], "position": r3([g["x"], 0, g["z"]]), "components": [{"type": "HouseGrid", "fields": {
+        "m_gridSize": [g["nx"], g["nz"]], "m_gridCellSize": [CELL, CELL],
+        "m_content": "HouseGrids/%s" % g["content"],
+        "m_excludedCells": [list(c) for c in g["excluded"]],
+        "m_evolutionRequired": [{"position": list(c), "evolutionNumber": n} for c, n in sorted(g["evo"].items())],
+        "m_cellsContainer": container, "m_houseSlotPrefab": "Houses/HouseSlot"}}],
+        "children": [{"id": container, "name": "Cells"}]}
+
+
+def line_object(line, ids):
+    dx, dz = line["x1"] - line["x0"], line["z1"] - line["z0"]
+    length = math.hypot(dx, dz)
+    spacing, builder = DECORATIONS[line["kind"]]
+    count = max(2, int(length / spacing) + 1)
+    decor = []
+    for i in range(count):
+        t = i / (count - 1)
+        side = 0.55 if i % 2 == 0 else -0.55
+        nx, nz = -dz / length * side, dx / length * side
+        decor.append({"name": "%s %d" % (line["kind"].capitalize(), i + 1),
+                      "position": r3([dx * t + nx, 0, dz * t + nz]),
+                      "components": [{"type": "MeshShape", "fields": {"m_primitives": builder(i)}}]})
+    lr, container = ids.take(), ids.take()
+    return {"name": line["name"], "position": r3([line["x0"], 0, line["z0"]]), "components": [
+        {"type": "LineRenderer", "id": lr, "fields": {"m_startWidth": 0.45, "m_endWidth": 0.45,
+                                                       "m_startColor": "#D7C9A7", "m_endColor": "#D7C9A7"}},
+        {"type": "DecorationLine", "fields": {"m_offset": r3([dx, dz]), "m_influenceToActivate": line["need"],
+                                              "m_lineRenderer": lr, "m_decorContainer": container,
+                                              "m_showSpeed": 3, "m_randomPause": [0, 0.5]}}],
+        "children": [{"id": container, "name": "Decorations", "children": decor}]}
+
+
+def island_objects():
+    hx, hz = ISLAND_HALF
+    scenery = [
+        disc([0, -0.04, 0], [2 * hx + 7, 0, 2 * hz + 7], "#E8D8A8", 28),
+        disc([0, 0, 0], [2 * hx, 0, 2 * hz], "#7CB342", 28),
+    ]
+    for c in CORRIDORS:  # bare earth marks where the roads will run
+        axis, centre, half = c
+        if axis == "x":
+            scenery.append(quad([centre, 0.005, 0], [2 * half, 0, 2 * hz - 6], "#A1887F"))
+        else:
+            scenery.append(quad([0, 0.005, centre], [2 * hx - 8, 0, 2 * half], "#A1887F"))
+    rocks = [(-42, -10), (40, 14), (-30, 28), (30, -28), (0, 31), (-44, 8)]
+    for i, (x, z) in enumerate(rocks):
+        scenery.append(prim("pyramid", [x, 0.6, z], [2.2 + i % 2, 1.2 + 0.4 * (i % 3), 2.0], "#8D8D80",
+                            [0, 30 * i, 0]))
+    # Woods on the ring between the districts and the beach, clear of the corridors' ends.
+    rng = random.Random(7)
+    for i in range(220):
+        a = rng.uniform(0, 2 * math.pi)
+        k = rng.uniform(0.78, 0.93)
+        x, z = math.cos(a) * hx * k, math.sin(a) * hz * k
+        if any((c[0] == "x" and abs(x - c[1]) < c[2] + 2) or (c[0] == "z" and abs(z - c[1]) < c[2] + 2)
+               for c in CORRIDORS):
+            continue
+        if abs(x) < 36 and abs(z) < 26:
+            continue
+        scenery += tree(x, z, rng.uniform(1.1, 1.8), rng.choice(["#2E7D32", "#388E3C", "#1B5E20"]))
+    # A lighthouse on the west point and a pier below the harbour.
+    lx, lz = -49.0, -6.0
+    scenery += [cyl([lx, 0.2, lz], [1.6, 0.4, 1.6], "#9E9E9E", 10)]
+    for j in range(4):
+        scenery.append(cyl([lx, 0.4 + 0.6 * j + 0.3, lz], [1.0 - 0.08 * j, 0.6, 1.0 - 0.08 * j],
+                           "#F5F5F5" if j % 2 == 0 else "#D32F2F", 10))
+    scenery += [cyl([lx, 3.0, lz], [0.7, 0.4, 0.7], "#FFE082", 10), pyr([lx, 3.45, lz], [0.9, 0.5, 0.9], "#B71C1C")]
+    px, pz = -30.0, -34.0
+    scenery.append(box([px, 0.1, pz - 3.0], [1.6, 0.12, 8.0], "#8D6E63"))
+    for j in range(5):
+        scenery.append(cyl([px - 0.7, -0.2, pz - 6.5 + 1.6 * j], [0.18, 0.8, 0.18], "#5D4037", 6))
+        scenery.append(cyl([px + 0.7, -0.2, pz - 6.5 + 1.6 * j], [0.18, 0.8, 0.18], "#5D4037", 6))
+    return [
+        {"name": "Water", "position": [0, -0.3, 0], "components": [{"type": "MeshShape", "fields": {
+            "m_primitives": [quad([0, 0, 0], [400, 0, 400], "#3A8FD0")]}}]},
+        {"name": "Island", "components": [{"type": "MeshShape", "fields": {"m_primitives": scenery}}]},
+    ]
+
+
+def build_scene():
+    ids = Ids()
+    camera, camera_target = ids.take(), ids.take()
+    slots = world_slots()
+    slot_component_ids = {s["id"]: ids.take() for s in slots}
+    objects = [
+        {"id": camera, "name": "Main Camera", "components": [
+            {"type": "Camera", "fields": {"m_backgroundColor": "#3A8FD0", "m_orthographicSize": 14,
+                                          "m_farClipPlane": 400}}]},
+        {"id": camera_target, "name": "Camera Target", "position": [0, 0, -12]},
+        {"name": "Camera Rig", "components": [{"type": "CameraRig", "fields": {
+            "m_target": camera_target, "m_pitch": 50, "m_yaw": 45, "m_orthographicSize": 14, "m_camera": camera}}]},
+        {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light", "fields": {"m_intensity": 1.0}}]},
+        {"name": "City Managers", "components": [
+            {"type": "Currency", "fields": {"m_config": "Economy/BuildingsEvolutionConfig"}},
+            {"type": "HousesStateUpdater", "fields": {}},
+            {"type": "Population", "fields": {"m_populationConfig": "Population/PopulationConfig"}},
+            {"type": "DecorationLineActivator", "fields": {}},
+            {"type": "HappinessCalculator", "fields": {
+                "m_updateInterval": 2, "m_minHappinessValue": 50,
+                "m_destroyedBuildingsInfluence": [{"percent": 0, "value": 50}, {"percent": 10, "value": 30},
+                                                  {"percent": 30, "value": 0}],
+                "m_destroyedRoadsInfluence": [{"percent": 0, "value": 50}, {"percent": 15, "value": 30},
+                                              {"percent": 40, "value": 0}]}}]},
+    ]
+    objects += island_objects()
+    for d in DISTRICTS:
+        children = [slot_object(s, ids, slot_component_ids) for s in slots if s["district"] == d["name"]]
+        children += [grid_object(g, ids) for g in world_grids() if g["district"] == d["name"]]
+        children += [line_object(l, ids) for l in world_lines()
+                     if any(l["name"].startswith(d["name"] + " Line") for _ in [0])]
+        objects.append({"name": "District %s" % d["name"], "children": children})
+    return {"objects": objects}
+
+
+# --------------------------------------------------------------------------------------------
+# Layout checks.
+# --------------------------------------------------------------------------------------------
+
+
+def rect_of_slot(s):
+    return (s["x"] - SLOT_PAD, s["z"] - SLOT_PAD, s["x"] + SLOT_PAD, s["z"] + SLOT_PAD)
+
+
+def rect_of_grid(g):
+    h = CELL / 2
+    return (g["x"] - h, g["z"] - h, g["x"] + (g["nx"] - 1) * CELL + h, g["z"] + (g["nz"] - 1) * CELL + h)
+
+
+def rect_of_line(l):
+    m = 0.9  # decorations stand beside the path
+    return (min(l["x0"], l["x1"]) - m, min(l["z0"], l["z1"]) - m, max(l["x0"], l["x1"]) + m,
+            max(l["z0"], l["z1"]) + m)
+
+
+def overlap(a, b):
+    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+
+
+def corridor_rect(c):
+    axis, centre, half = c
+    big = 1000.0
+    return (centre - half, -big, centre + half, big) if axis == "x" else (-big, centre - half, big, centre + half)
+
+
+def on_island(x, z, margin=2.0):
+    hx, hz = ISLAND_HALF
+    return (x / (hx - margin)) ** 2 + (z / (hz - margin)) ** 2 <= 1.0
+
+
+def check_layout():
+    problems = []
+    things = ([("slot " + s["id"], rect_of_slot(s)) for s in world_slots()] +
+              [(g["name"], rect_of_grid(g)) for g in world_grids()] +
+              [(l["name"], rect_of_line(l)) for l in world_lines()])
+    for i, (na, ra) in enumerate(things):
+        for c in CORRIDORS:
+            if overlap(ra, corridor_rect(c)):
+                problems.append("%s lies in the road corridor %s=%g" % (na, c[0], c[1]))
+        for x, z in [(ra[0], ra[1]), (ra[2], ra[1]), (ra[0], ra[3]), (ra[2], ra[3])]:
+            if not on_island(x, z):
+                problems.append("%s reaches off the island at (%.1f, %.1f)" % (na, x, z))
+                break
+        for nb, rb in things[i + 1:]:
+            if "Line" in na and "Line" in nb:
+                continue
+            if overlap(ra, rb):
+                problems.append("%s overlaps %s" % (na, nb))
+    ids = [s["id"] for s in world_slots()]
+    for s in world_slots():
+        for u in s["unlocks"]:
+            if u not in ids:
+                problems.append("slot %s unlocks unknown slot %s" % (s["id"], u))
+    return problems
+
+
+# --------------------------------------------------------------------------------------------
+# Pacing estimate: a greedy player on the real layout, with mid-range influence multipliers.
+# --------------------------------------------------------------------------------------------
+
+
+def cell_multiplier(g, x, y):
+    spec = GRID_CONTENTS[g["content"]]
+    lo = (spec["max"][0] + spec["max"][1]) / 2
+    m = min(g["nx"], g["nz"])
+    if m <= 2:
+        return lo
+    d = min(x, y, g["nx"] - 1 - x, g["nz"] - 1 - y)
+    t = min(1.0, max(0.0, d / math.floor((m - 1) * 0.5)))
+    low = (1 - t) * spec["min"][0] + t * spec["max"][0]
+    high = (1 - t) * spec["min"][1] + t * spec["max"][1]
+    return (low + high) / 2
+
+
+class CityPopulation:
+    """Population of the layout for a set of built slots, recomputed only around changed slots."""
+
+    def __init__(self, slots_pos, cells):
+        self.cells = cells
+        reach = max(r for _, r, _ in influence_areas(max_level()))
+        self.near = {sid: [] for sid in slots_pos}  # slot -> cells it can reach
+        self.around = [[] for _ in cells]  # cell -> (slot, distance)
+        for sid, (sx, sz) in slots_pos.items():
+            for ci, (x, z, _, _) in enumerate(cells):
+                d = math.hypot(x - sx, z - sz)
+                if d <= reach:
+                    self.near[sid].append(ci)
+                    self.around[ci].append((sid, d))
+        self.people = [0] * len(cells)
+
+    def cell_people(self, ci, state):
+        _, _, mult, need = self.cells[ci]
+        infl, best_e, best_d = 0.0, 0, 999999.0
+        for sid, d in self.around[ci]:
+            if sid not in state:
+                continue
+            for e, r, v in influence_areas(state[sid][2]):
+                if d > r:
+                    continue
+                if e > best_e or (e == best_e and d < best_d):
+                    best_e, best_d = e, d
+                infl += v * (1 - (d / r) ** 5)
+        infl = infl if infl <= 0.001 else max(infl, 1.0)
+        if best_e < need:
+            return 0
+        offset = -sum(full_evolution_influence(k) for k in range(1, need)) if need >= 2 else 0.0
+        final = mult * max(0.0, infl + offset)
+        level = 0 if final < 0.0001 else max(1, int(math.floor(final)))
+        per = POPULATION["populationPerHouseLevel"]
+        return level * per[min(max(best_e - 1, 0), len(per) - 1)] if level >= 1 else 0
+
+    def update(self, changed, state):
+        for sid in changed:
+            for ci in self.near[sid]:
+                self.people[ci] = self.cell_people(ci, state)
+        return POPULATION["populationBase"] + sum(self.people)
+
+
+def simulate(max_seconds=4 * 3600):
+    """Times (s) at which a greedy player reaches each milestone, and the purchase log."""
+    slots = {s["id"]: s for s in world_slots()}
+    pos = {sid: (s["x"], s["z"]) for sid, s in slots.items()}
+    cells = []
+    for g in world_grids():
+        for (x, y), (wx, wz) in grid_cells(g):
+            cells.append((wx, wz, cell_multiplier(g, x, y), g["evo"].get((x, y), 0)))
+    city = CityPopulation(pos, cells)
+    opened = {sid for sid, s in slots.items() if s["default"]}
+    state = {}  # slot id -> (building id, sequence, power level)
+    money = ECONOMY["initialMoney"]
+    milestones = POPULATION["milestones"]
+    reached, times, log, extra = 0, [], [], 0
+    pop = city.update([], state)
+    kinds = [b[0] for b in BUILDINGS]
+    t = 0
+    while t < max_seconds and reached < len(milestones):
+        # Cheapest available step first: a new building, an upgrade, or a free merge.
+        options = []
+        for sid in sorted(opened):
+            s = slots[sid]
+            if s["milestone"] > reached or sid in state:
+                continue
+            choices = s["predefined"] if s["predefined"] else kinds
+            best = min(choices, key=lambda b: build_cost(1 + max([q for k, q, _ in state.values() if k == b],
+                                                                   default=0)))
+            seq = 1 + max([q for k, q, _ in state.values() if k == best], default=0)
+            options.append((build_cost(seq), "build", sid, best, seq))
+        for sid, (bid, seq, p) in state.items():
+            info = evolution_info(p)
+            if info[5]:
+                continue
+            if info[4]:
+                twins = [o for o, (ob, oq, op) in state.items() if o != sid and ob == bid and op == p]
+                if twins:
+                    options.append((0.0, "merge", sid, twins[0], 0))
+                continue
+            options.append((upgrade_cost(seq, p), "upgrade", sid, bid, seq))
+        options.sort(key=lambda o: (o[0], o[2]))
+        if options and options[0][0] <= money:
+            cost, kind, sid, other, seq = options[0]
+            money -= cost
+            if kind == "build":
+                state[sid] = (other, seq, 1)
+                opened |= set(slots[sid]["unlocks"])
+                pop = city.update([sid], state) + extra
+            elif kind == "upgrade":
+                bid, sq, p = state[sid]
+                state[sid] = (bid, sq, p + 1)
+                pop = city.update([sid], state) + extra
+            else:
+                # The partner's people are kept, as the game does.
+                bid, sq, p = state[sid]
+                before = city.update([], state)
+                oq = state.pop(other)[1]
+                extra += max(0, before - city.update([other], state))
+                state[sid] = (bid, max(sq, oq), p + 1)
+                pop = city.update([sid], state) + extra
+            while reached < len(milestones) and pop >= milestones[reached]:
+                reached += 1
+                times.append(t)
+            if len(log) < 12:
+                log.append((t, kind, sid, other if kind != "merge" else "", pop))
+            continue
+        money += sum(income(min(q, ECONOMY["buildingsIncomeMaxSequenceNumber"]), p) for _, q, p in state.values())
+        t += 1
+    return times, log, len(state)
+
+
+# --------------------------------------------------------------------------------------------
+# The computed part of docs/content.md.
+# --------------------------------------------------------------------------------------------
+BEGIN = "<!-- generated: economy (scripts/gen_content.py) -->"
+END = "<!-- end generated -->"
+
+
+def fmt(v):
+    if v >= 1e6:
+        return "%.2fm" % (v / 1e6)
+    if v >= 1e4:
+        return "%.1fk" % (v / 1e3)
+    if v >= 100:
+        return "%.0f" % v
+    return "%.2f" % v
+
+
+def economy_section():
+    lines = [BEGIN, "", "First building of a type (sequence 1); payback = upgrade cost / income gained by it.", "",
+             "| level | evolution | stars | income/s | upgrade to next | payback (s) |",
+             "|---|---|---|---|---|---|"]
+    for p in range(1, 21):
+        info = evolution_info(p)
+        up = upgrade_cost(1, p)
+        gain = income(1, p + 1) - income(1, p)
+        if info[4]:
+            nxt, pay = "merge (free)", "-"
+        else:
+            nxt, pay = fmt(up), "%.0f" % (up / gain)
+        lines.append("| %d | %d | %d | %s | %s | %s |" % (p, info[1], info[3], fmt(income(1, p)), nxt, pay))
+    lines += ["", "Building cost by sequence number: " +
+              ", ".join("%d: %s" % (s, fmt(build_cost(s))) for s in range(1, 7)) + ".", ""]
+    lines += ["Merges (two buildings of a type at the last level of an evolution, sequences s and s+1):", "",
+              "| evolution | level | income before (1+2) | income after | gain |", "|---|---|---|---|---|"]
+    level = 0
+    for i, e in enumerate(EVOLUTIONS[:-1]):
+        level += levels_of(e)
+        before = income(1, level) + income(2, level)
+        after = income(2, level + 1)
+        lines.append("| %d -> %d | %d -> %d | %s | %s | x%.2f |" % (i + 1, i + 2, level, level + 1, fmt(before),
+                                                                   fmt(after), after / before))
+    lines += ["", "Slots: who opens them and the milestone they wait for (0 = none).", "",
+              "| district | slot | opened by | milestone | opens |", "|---|---|---|---|---|"]
+    slots = world_slots()
+    for s in slots:
+        by = "start" if s["default"] else ", ".join(o["id"] for o in slots if s["id"] in o["unlocks"])
+        lines.append("| %s | %s | %s | %d | %s |" % (s["district"], s["id"], by, s["milestone"],
+                                                     ", ".join(s["unlocks"]) or "-"))
+    grids = world_grids()
+    cells = sum(len(list(grid_cells(g))) for g in grids)
+    lines += ["", "%d slots, %d house grids with %d cells, %d decoration lines." % (
+        len(slots), len(grids), cells, len(world_lines()))]
+    times, log, built = simulate()
+    lines += ["", "Pacing estimate (greedy player: always buys the cheapest step, merges when a twin is ready; "
+              "mid-range house multipliers):", "",
+              "| milestone | population | reached after |", "|---|---|---|"]
+    for i, m in enumerate(POPULATION["milestones"]):
+        when = "%d min %02d s" % divmod(times[i], 60) if i < len(times) else "later than 4 h"
+        lines.append("| %d | %d | %s |" % (i + 1, m, when))
+    lines += ["", END]
+    return "\n".join(lines), times
+
+
+def write_doc(w):
+    section, _ = economy_section()
+    if os.path.exists(DOC):
+        with open(DOC, encoding="utf-8") as f:
+            text = f.read()
+    else:
+        text = "# The first city\n\n" + BEGIN + "\n" + END + "\n"
+    if BEGIN not in text or END not in text:
+        sys.exit("docs/content.md lacks the generated-section markers")
+    head, rest = text.split(BEGIN, 1)
+    _, tail = rest.split(END, 1)
+    w.write("docs/content.md", text=head + section + tail)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--check", action="store_true", help="fail when a generated file is out of date")
+    parser.add_argument("--pacing", action="store_true", help="print the pacing estimate and stop")
+    args = parser.parse_args()
+    problems = check_layout()
+    if problems:
+        for p in problems:
+            print("layout: " + p, file=sys.stderr)
+        return 1
+    if args.pacing:
+        times, log, built = simulate()
+        for entry in log:
+            print("t=%5ds %-7s %-3s %-3s pop=%d" % entry)
+        print("milestones at", times, "slots built", built)
+        return 0
+    w = Writer(args.check)
+    write_buildings(w)
+    write_houses(w)
+    w.write("content/scenes/GameplayScene.json", build_scene())
+    write_doc(w)
+    if args.check and w.changed:
+        print("out of date: " + ", ".join(w.changed), file=sys.stderr)
+        return 1
+    print("%d files written, %d changed" % (len(w.written), len(w.changed)))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

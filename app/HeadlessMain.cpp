@@ -12,23 +12,26 @@
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "game/core/Preloading.h"
+#include "game/ui/StateDump.h"
 
 namespace {
 
 struct Options {
-    std::string scene = "Sandbox";
+    std::string scene = "GameplayScene";
     int frames = 600;
     float frameSeconds = 1.0f / 60.0f;
     std::string dataDir;
     std::string contentDir;
     uint64_t seed = 0;
     int pauseAt = -1;  // frame at which the application is paused and resumed (saves, sessions)
+    std::string dumpState;  // file for the state snapshot at exit
 };
 
 void PrintUsage() {
     std::fprintf(stderr,
                  "usage: city-headless [--scene NAME|FILE.json] [--frames N] [--dt SECONDS]\n"
-                 "                     [--data DIR] [--content DIR] [--seed N] [--pause-at FRAME]\n");
+                 "                     [--data DIR] [--content DIR] [--seed N] [--pause-at FRAME]\n"
+                 "                     [--dump-state FILE]\n");
 }
 
 template <class T>
@@ -65,6 +68,8 @@ bool ParseArgs(int argc, char** argv, Options& options) {
             options.contentDir = v;
         } else if (arg == "--seed" && value(v)) {
             if (!ParseNumber(v, options.seed)) return false;
+        } else if (arg == "--dump-state" && value(v)) {
+            options.dumpState = v;
         } else if (arg == "--pause-at" && value(v)) {
             if (!ParseNumber(v, options.pauseAt)) return false;
         } else {
@@ -103,11 +108,12 @@ int main(int argc, char** argv) {
         }
         engine->Frame(options.frameSeconds);
     }
+    const bool dumped = options.dumpState.empty() || Game::StateDump::WriteTo(options.dumpState);
     // Leaving the game pauses it first, as a phone does, so everything is saved.
     engine->SetPaused(true);
     engine->Quit();
     engine::Log::Info(fmt::format("[Runner] {} frames of '{}' in {:.3f} s of game time", engine->frameCount(),
                                   scene->name(), engine->time()));
     Game::Preloading::Shutdown();
-    return 0;
+    return dumped ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include "game/core/BackButton.h"
 #include "game/economy/EconomyTypes.h"
 #include "game/time/TimeTypes.h"
+#include "game/ui/UiTypes.h"
 
 namespace Game {
 
@@ -13,6 +14,7 @@ void RegisterGameTypes() {
     RegisterEconomyTypes();
     RegisterCityTypes();
     RegisterTimeTypes();
+    RegisterUiTypes();
 }
 
 }  // namespace Game

@@ -1026,6 +1026,7 @@ def build_scene():
         {"name": "Camera Rig", "components": [{"type": "CameraRig", "fields": {
             "m_target": camera_target, "m_pitch": 50, "m_yaw": 45, "m_orthographicSize": 14, "m_camera": camera}}]},
         {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light", "fields": {"m_intensity": 1.0}}]},
+        {"name": "Gameplay Scene Controller", "components": [{"type": "GameplaySceneController", "fields": {}}]},
         {"name": "City Managers", "components": [
             {"type": "Currency", "fields": {"m_config": "Economy/BuildingsEvolutionConfig"}},
             {"type": "HousesStateUpdater", "fields": {}},

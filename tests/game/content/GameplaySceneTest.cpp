@@ -14,15 +14,14 @@
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
 #include "game/city/BuildingSlot.h"
-#include "game/city/CityTypes.h"
 #include "game/city/HouseSlot.h"
 #include "game/city/Population.h"
 #include "game/core/DefaultEventBus.h"
 #include "game/core/Events.h"
+#include "game/core/GameTypes.h"
 #include "game/core/ObjectTracker.h"
 #include "game/core/Services.h"
 #include "game/economy/AllBuildingsConfig.h"
-#include "game/economy/EconomyTypes.h"
 #include "game/economy/PlayerProgress.h"
 #include "game/persistence/IStorage.h"
 #include "tests/support/TestEngine.h"
@@ -51,8 +50,8 @@ class GameplaySceneTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         engine::RegisterEngineTypes();
-        Game::RegisterEconomyTypes();
-        Game::RegisterCityTypes();
+        // The economy and city types, plus the scene controller the scene carries.
+        Game::RegisterGameTypes();
     }
     void SetUp() override {
         Game::ObjectTracker::Clear();

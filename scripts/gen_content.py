@@ -1102,6 +1102,13 @@ def check_layout():
                 continue
             if overlap(ra, rb):
                 problems.append("%s overlaps %s" % (na, nb))
+    # A grid's random layout is seeded by the sum of its coordinates: equal sums would look copied.
+    seeds = {}
+    for g in world_grids():
+        seed = round((g["x"] + g["z"]) * 1000)
+        if seed in seeds:
+            problems.append("%s has the same layout seed as %s" % (g["name"], seeds[seed]))
+        seeds[seed] = g["name"]
     ids = [s["id"] for s in world_slots()]
     for s in world_slots():
         for u in s["unlocks"]:

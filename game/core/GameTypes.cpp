@@ -5,6 +5,7 @@
 #include "game/core/BackButton.h"
 #include "game/economy/EconomyTypes.h"
 #include "game/time/TimeTypes.h"
+#include "game/ui/InputTypes.h"
 
 namespace Game {
 
@@ -13,6 +14,7 @@ void RegisterGameTypes() {
     RegisterEconomyTypes();
     RegisterCityTypes();
     RegisterTimeTypes();
+    RegisterInputTypes();
 }
 
 }  // namespace Game

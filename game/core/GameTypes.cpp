@@ -8,6 +8,7 @@
 #include "game/economy/EconomyTypes.h"
 #include "game/time/TimeTypes.h"
 #include "game/ui/UiTypes.h"
+#include "game/ui/InputTypes.h"
 
 namespace Game {
 
@@ -20,6 +21,7 @@ void RegisterGameTypes() {
     RegisterCityTypes();
     RegisterTimeTypes();
     RegisterUiTypes();
+    RegisterInputTypes();
 }
 
 }  // namespace Game

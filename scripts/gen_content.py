@@ -928,7 +928,10 @@ def slot_object(slot, ids, slot_component_ids):
             {"name": "Plot", "components": [{"type": "MeshShape", "fields": {"m_primitives": [
                 quad([0, 0.015, 0], [SLOT_PAD * 2, 0, SLOT_PAD * 2], "#CFC6B4"),
                 quad([0, 0.02, 0], [SLOT_PAD * 2 - 0.3, 0, SLOT_PAD * 2 - 0.3], "#A8D08D")]}}]},
-            {"id": tap, "name": "Tap Target", "position": [0, 0.5, 0]},
+            {"id": tap, "name": "Tap Target", "position": [0, 0.5, 0], "components": [
+                {"type": "InputButtonMarker", "fields": {
+                    "m_clickRadius": SLOT_PAD * 1.2,
+                    "m_onClickEvent": [{"target": sid, "component": "BuildingSlot", "method": "OnBuildingPressed"}]}}]},
             zone(zone_cur, "Zone Current"), zone(zone_prev, "Zone Previous")]}
 
 
@@ -1013,9 +1016,39 @@ def island_objects():
     ]
 
 
+def input_objects(ids, camera_target, rig):
+    """The input canvas (a full-screen, transparent tap rectangle) and the camera controls."""
+    canvas, scaler, rect = ids.take(), ids.take(), ids.take()
+    mover, size, zoom = ids.take(), ids.take(), ids.take()
+    half_x, half_z = ISLAND_HALF
+    return [
+        {"id": canvas, "name": "Input Canvas", "components": [
+            {"type": "RectTransform", "fields": {}},
+            {"type": "Canvas", "fields": {"m_sortingOrder": -10}},
+            {"type": "CanvasScaler", "id": scaler, "fields": {
+                "m_uiScaleMode": "ScaleWithScreenSize", "m_referenceResolution": [1080, 1920],
+                "m_matchWidthOrHeight": 0.5}}],
+         "children": [{"id": rect, "name": "Input Rect", "components": [
+             {"type": "RectTransform", "fields": {"m_anchorMin": [0, 0], "m_anchorMax": [1, 1], "m_sizeDelta": [0, 0]}},
+             {"type": "Image", "fields": {"m_color": [1, 1, 1, 0]}}]}]},
+        {"name": "Camera Controls", "components": [
+            {"type": "CameraMover", "id": mover, "fields": {
+                "m_cameraMarker": camera_target, "m_virtualCamera": rig, "m_canvasScaler": scaler,
+                "m_centerOffsetTop": 4, "m_centerOffsetBottom": 6, "m_centerOffsetHorizontal": 2,
+                "m_cameraMovementDuration": 0.5, "m_cameraMovementEasing": "OutQuad",
+                "m_cameraLimitTopLeft": [-half_x, half_z], "m_cameraLimitBottomRight": [half_x, -half_z]}},
+            {"type": "OrthoCameraSize", "id": size, "fields": {"m_camera": rig, "m_size": [24, 24]}},
+            {"type": "OrthoCameraZoomControls", "id": zoom, "fields": {
+                "m_zoomLimits": [0.5, 2.5], "m_zoomCurve": [[0, 0.4], [1, 2.2]], "m_cameraSize": size}},
+            {"type": "InputController", "fields": {
+                "m_inputRectTransform": rect, "m_zoomControls": zoom, "m_cameraMover": mover,
+                "m_maxClickDistance": 12, "m_pinchZoomingSpeed": 10}}]},
+    ]
+
+
 def build_scene():
     ids = Ids()
-    camera, camera_target = ids.take(), ids.take()
+    camera, camera_target, rig = ids.take(), ids.take(), ids.take()
     slots = world_slots()
     slot_component_ids = {s["id"]: ids.take() for s in slots}
     objects = [
@@ -1023,7 +1056,7 @@ def build_scene():
             {"type": "Camera", "fields": {"m_backgroundColor": "#3A8FD0", "m_orthographicSize": 14,
                                           "m_farClipPlane": 400}}]},
         {"id": camera_target, "name": "Camera Target", "position": [0, 0, -12]},
-        {"name": "Camera Rig", "components": [{"type": "CameraRig", "fields": {
+        {"name": "Camera Rig", "components": [{"type": "CameraRig", "id": rig, "fields": {
             "m_target": camera_target, "m_pitch": 50, "m_yaw": 45, "m_orthographicSize": 14, "m_camera": camera}}]},
         {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light", "fields": {"m_intensity": 1.0}}]},
         {"name": "Gameplay Scene Controller", "components": [{"type": "GameplaySceneController", "fields": {}}]},
@@ -1039,6 +1072,7 @@ def build_scene():
                 "m_destroyedRoadsInfluence": [{"percent": 0, "value": 50}, {"percent": 15, "value": 30},
                                               {"percent": 40, "value": 0}]}}]},
     ]
+    objects += input_objects(ids, camera_target, rig)
     objects += island_objects()
     for d in DISTRICTS:
         children = [slot_object(s, ids, slot_component_ids) for s in slots if s["district"] == d["name"]]

@@ -15,6 +15,9 @@ void BuildingPopupsOpener::Reflect(engine::TypeBuilder<BuildingPopupsOpener>& t)
 
 void BuildingPopupsOpener::Awake() {
     ObjectTrackerExtensions::Track<IBuildingPopups>(this);
+    // Templates cannot point into the templates they nest, so by default the popups are the children.
+    if (!m_createPopup.IsSet()) m_createPopup = gameObject().GetComponentInChildren<CreateBuildingPopup>(true);
+    if (!m_upgradePopup.IsSet()) m_upgradePopup = gameObject().GetComponentInChildren<UpgradeBuildingPopup>(true);
 }
 
 void BuildingPopupsOpener::OpenCreate(const std::string& slotId) {

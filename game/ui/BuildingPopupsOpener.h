@@ -2,6 +2,7 @@
 // What a building slot's tap opens: the create popup for an empty slot, the upgrade popup for a
 // built one. Both popups sit in the gameplay scene; this component beside them is the one the
 // slots find through the object tracker. A tap closes the other popup first, so only one shows.
+// Unset references are filled from the popups found under this object.
 #include <string>
 
 #include "engine/TypeRegistry.h"

@@ -34,7 +34,7 @@ void OfflineIncomePopup::Reflect(engine::TypeBuilder<OfflineIncomePopup>& t) {
 }
 
 int OfflineIncomePopup::CoinsToPay(float moneyToGive) {
-    if (!std::isfinite(moneyToGive) || moneyToGive <= 0.0f) return 0;
+    if (std::isnan(moneyToGive) || moneyToGive <= 0.0f) return 0;
     // nearbyint rounds in the default mode: to nearest, halves to even.
     const double rounded = std::nearbyint(static_cast<double>(moneyToGive));
     return rounded >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(rounded);
@@ -59,7 +59,7 @@ void OfflineIncomePopup::OnCollectPressed() {
     if (m_alreadyCollected) return;
     m_alreadyCollected = true;
     const OfflineIncomePopupSettings& s = settings();
-    if (s.moneyToGive < 0.0f || !std::isfinite(s.moneyToGive))
+    if (s.moneyToGive < 0.0f || std::isnan(s.moneyToGive))
         engine::Log::Error("[OfflineIncome] the amount to give is not a positive number; nothing is paid");
     if (s.resetOfflineIncomeAfterwards)
         if (PlayerProgress* progress = CityServices::Progress()) progress->offlineIncomeMoney = 0.0f;

@@ -2,6 +2,7 @@
 // slots open them, taps on their buttons buy, upgrade, merge and remove buildings.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -402,6 +403,40 @@ TEST_F(BuildingPopupsTest, OnlyTheNewestBuildingOfATypeCanBeRemovedForNothing) {
     EXPECT_EQ(changedSlots, std::vector<std::string>{"new"});
     EXPECT_TRUE(spent.empty() && received.empty()) << "no money back";
     EXPECT_FALSE(upgrade->isOpen());
+}
+
+TEST_F(BuildingPopupsTest, PanelsSitCentredOnScreenWithTheirButtonsInside) {
+    Slot("empty");
+    Game::BuildingSlot* built = Slot("built", "", "[3,0,0]");
+    Stand("built", 0, 2);
+    const auto inside = [](const engine::Rect& inner, const engine::Rect& outer) {
+        return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+               inner.y + inner.height <= outer.y + outer.height;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        engine::GameObject* root;
+        std::vector<std::string> buttons;
+    };
+    const std::vector<Case> cases = {
+        {"create", [&] { create->Show("empty"); }, &CreateRoot(), {"BuyButton", "ShuffleButton", "CloseButton"}},
+        {"upgrade", [&] { upgrade->Show(*built); }, &UpgradeRoot(), {"UpgradeButton", "DestroyButton", "CloseButton"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        Settle();
+        const engine::Rect panel = Child(*c.root, "Panel")->GetComponent<engine::RectTransform>()->screenRect();
+        EXPECT_NEAR(panel.x + panel.width * 0.5f, 540.0f, 0.5f);
+        EXPECT_NEAR(panel.y + panel.height * 0.5f, 960.0f, 0.5f);
+        EXPECT_LT(panel.width, 1080.0f) << "a margin on both sides";
+        for (const std::string& name : c.buttons) {
+            engine::GameObject* button = Child(*c.root, name);
+            ASSERT_NE(button, nullptr) << name;
+            EXPECT_TRUE(inside(button->GetComponent<engine::RectTransform>()->screenRect(), panel)) << name;
+        }
+    }
 }
 
 TEST_F(BuildingPopupsTest, OneSlotTapShowsOnePopup) {

@@ -16,8 +16,10 @@ void BuildingPopupsOpener::Reflect(engine::TypeBuilder<BuildingPopupsOpener>& t)
 void BuildingPopupsOpener::Awake() {
     ObjectTrackerExtensions::Track<IBuildingPopups>(this);
     // Templates cannot point into the templates they nest, so by default the popups are the children.
-    if (!m_createPopup.IsSet()) m_createPopup = gameObject().GetComponentInChildren<CreateBuildingPopup>(true);
-    if (!m_upgradePopup.IsSet()) m_upgradePopup = gameObject().GetComponentInChildren<UpgradeBuildingPopup>(true);
+    if (!m_createPopup.IsSet())
+        m_createPopup = gameObject().GetComponentInChildren<CreateBuildingPopup>(true);
+    if (!m_upgradePopup.IsSet())
+        m_upgradePopup = gameObject().GetComponentInChildren<UpgradeBuildingPopup>(true);
 }
 
 void BuildingPopupsOpener::OpenCreate(const std::string& slotId) {
@@ -26,7 +28,8 @@ void BuildingPopupsOpener::OpenCreate(const std::string& slotId) {
         engine::Log::Error("BuildingPopupsOpener on '" + gameObject().name() + "' has no create popup");
         return;
     }
-    if (UpgradeBuildingPopup* upgrade = m_upgradePopup.Get(); upgrade && upgrade->isOpen()) upgrade->OnCancelPressed();
+    if (UpgradeBuildingPopup* upgrade = m_upgradePopup.Get(); upgrade && upgrade->isOpen())
+        upgrade->OnCancelPressed();
     create->Show(slotId);
 }
 
@@ -36,7 +39,8 @@ void BuildingPopupsOpener::OpenUpgrade(BuildingSlot& slot) {
         engine::Log::Error("BuildingPopupsOpener on '" + gameObject().name() + "' has no upgrade popup");
         return;
     }
-    if (CreateBuildingPopup* create = m_createPopup.Get(); create && create->isOpen()) create->OnCancelPressed();
+    if (CreateBuildingPopup* create = m_createPopup.Get(); create && create->isOpen())
+        create->OnCancelPressed();
     upgrade->Show(slot);
 }
 

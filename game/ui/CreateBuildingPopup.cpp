@@ -58,12 +58,14 @@ void CreateBuildingPopup::Awake() {
             engine::Log::Error("CreateBuildingPopup on '" + gameObject().name() + "' is missing a card");
             continue;
         }
-        card->onBuildPressed.AddListener([handle = engine::Ref<CreateBuildingPopup>(this)](const BuildingConfig& c) {
-            if (CreateBuildingPopup* popup = handle.Get()) popup->OnBuildingSelected(c);
-        });
+        card->onBuildPressed.AddListener(
+            [handle = engine::Ref<CreateBuildingPopup>(this)](const BuildingConfig& c) {
+                if (CreateBuildingPopup* popup = handle.Get()) popup->OnBuildingSelected(c);
+            });
     }
     if (!m_animation.IsSet())
-        engine::Log::Warning("CreateBuildingPopup on '" + gameObject().name() + "' has no animation to show it");
+        engine::Log::Warning("CreateBuildingPopup on '" + gameObject().name() +
+                             "' has no animation to show it");
 }
 
 void CreateBuildingPopup::Show(const std::string& slotId) {
@@ -104,17 +106,18 @@ bool CreateBuildingPopup::SelectBuildingOptions(const std::string& slotId, bool 
         for (const auto& building : all->buildings)
             if (building) candidates.push_back(building.get());
     if (candidates.empty()) {
-        engine::Log::Error("CreateBuildingPopup: there is no building type to offer for slot '" + slotId + "'");
+        engine::Log::Error("CreateBuildingPopup: there is no building type to offer for slot '" + slotId +
+                           "'");
         return false;
     }
     // Fisher-Yates on the shared source, so a seed gives the same offers everywhere.
     for (int i = static_cast<int>(candidates.size()) - 1; i > 0; --i)
-        std::swap(candidates[static_cast<size_t>(i)], candidates[static_cast<size_t>(engine::Random::Range(0, i + 1))]);
+        std::swap(candidates[static_cast<size_t>(i)],
+                  candidates[static_cast<size_t>(engine::Random::Range(0, i + 1))]);
     if (excludeCurrentOptions) {
         std::vector<const BuildingConfig*> remaining = candidates;
         for (const auto& card : {m_leftCard, m_rightCard})
-            if (const CreateBuildingPopupCard* c = card.Get())
-                std::erase(remaining, c->buildingConfig());
+            if (const CreateBuildingPopupCard* c = card.Get()) std::erase(remaining, c->buildingConfig());
         // Too few types to leave the ones on show out: offering them again beats offering nothing.
         if (remaining.size() >= 2)
             candidates = std::move(remaining);
@@ -134,7 +137,8 @@ bool CreateBuildingPopup::SelectBuildingOptions(const std::string& slotId, bool 
             if (option) predefined.push_back(option.get());
 
     if (predefined.size() >= 2) {
-        if (predefined.size() >= 3) engine::Log::Warning("Too many options for the building slot '" + slotId + "'.");
+        if (predefined.size() >= 3)
+            engine::Log::Warning("Too many options for the building slot '" + slotId + "'.");
         left = predefined[0];
         right = predefined[1];
         canShuffle = false;
@@ -185,14 +189,16 @@ void CreateBuildingPopup::OnBuildingSelected(const BuildingConfig& config) {
     }
     // Checked before paying: a refused build must not cost anything.
     if (progress->GetBuildingSlotProgress(m_slotId).isBuilt()) {
-        engine::Log::Warning("CreateBuildingPopup: slot '" + m_slotId + "' got a building meanwhile; closing");
+        engine::Log::Warning("CreateBuildingPopup: slot '" + m_slotId +
+                             "' got a building meanwhile; closing");
         OnCancelPressed();
         return;
     }
     const float price = CreateBuildingPopupCard::PriceOf(config);
     if (!currency->TryToSpendMoney(price)) return;
     if (!SlotProgressTransitions::Build(m_slotId, config.buildingId)) {
-        engine::Log::Error("CreateBuildingPopup: building on '" + m_slotId + "' failed; the price is paid back");
+        engine::Log::Error("CreateBuildingPopup: building on '" + m_slotId +
+                           "' failed; the price is paid back");
         currency->AddMoneyFixedAmount(price);
         return;
     }

@@ -28,8 +28,9 @@ public:
     void OnBuildingSelected(const BuildingConfig& config);
 
     // The two offers for the slot; false (logged) when there is no building type at all.
-    bool SelectBuildingOptions(const std::string& slotId, bool excludeCurrentOptions, const BuildingConfig*& left,
-                               const BuildingConfig*& right, bool& canShuffle) const;
+    bool SelectBuildingOptions(const std::string& slotId, bool excludeCurrentOptions,
+                               const BuildingConfig*& left, const BuildingConfig*& right,
+                               bool& canShuffle) const;
     void SetupCards(bool excludeCurrentOptions);
 
     bool isOpen() const { return m_isOpen; }

@@ -52,7 +52,8 @@ void CreateBuildingPopupCard::UpdateButtonState() {
     if (!effects || !m_buildingConfig) return;
     Currency* currency = Services::Get<Currency>();
     const bool affordable = currency && currency->GetMoneyAmount() >= m_costValue;
-    effects->SetState(affordable ? SimpleButtonEffects::State::Active : SimpleButtonEffects::State::NotEnough);
+    effects->SetState(affordable ? SimpleButtonEffects::State::Active
+                                 : SimpleButtonEffects::State::NotEnough);
 }
 
 void CreateBuildingPopupCard::OnBuildPressed() {

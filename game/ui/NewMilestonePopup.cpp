@@ -23,7 +23,8 @@ int NewMilestonePopup::PopulationToShow() {
     if (settings().newPopulationValue > 0) return settings().newPopulationValue;
     const Population* population = ObjectTracker::GetAny<Population>();
     if (!population) return 0;
-    const PopulationConfig* config = m_populationConfig ? m_populationConfig.get() : population->populationConfig();
+    const PopulationConfig* config =
+        m_populationConfig ? m_populationConfig.get() : population->populationConfig();
     const int current = population->currentPopulation();
     if (!config) return current;
     return current - GetPopulationSummary(*config, current).populationSinceLastMilestone;
@@ -35,7 +36,8 @@ void NewMilestonePopup::Start() {
             if (NewMilestonePopup* self = handle.Get()) self->OnDisappeared();
         });
     else
-        engine::Log::Error("NewMilestonePopup on '" + gameObject().name() + "' has no popup shell; it cannot close");
+        engine::Log::Error("NewMilestonePopup on '" + gameObject().name() +
+                           "' has no popup shell; it cannot close");
     if (engine::Text* text = m_populationValueText.Get())
         text->SetText(fmt::format("<sprite name=\"Population\"> {}", PopulationToShow()));
     // Collected first: cancelling changes nothing in the pool, but the walk should not see its own effects.

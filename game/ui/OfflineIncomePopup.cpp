@@ -41,7 +41,8 @@ int OfflineIncomePopup::CoinsToPay(float moneyToGive) {
 }
 
 std::string OfflineIncomePopup::MoneyText() const {
-    return "<sprite name=\"Coin\"> " + BigNumbers::FormatCurrency(m_settings ? m_settings->moneyToGive : 0.0f, true);
+    return "<sprite name=\"Coin\"> " +
+           BigNumbers::FormatCurrency(m_settings ? m_settings->moneyToGive : 0.0f, true);
 }
 
 void OfflineIncomePopup::Start() {
@@ -67,7 +68,8 @@ void OfflineIncomePopup::OnCollectPressed() {
         // Commits the cleared offline income together with the money.
         currency->AddMoneyFixedAmount(static_cast<float>(CoinsToPay(s.moneyToGive)));
     } else {
-        if (isPopup()) engine::Log::Error("[OfflineIncome] Can't reward coins because can't find currency manager!");
+        if (isPopup())
+            engine::Log::Error("[OfflineIncome] Can't reward coins because can't find currency manager!");
         if (IStorage* storage = Services::Get<IStorage>(); storage && s.resetOfflineIncomeAfterwards)
             storage->Commit<PlayerProgress>();
     }
@@ -91,7 +93,8 @@ void OfflineIncomePopup::ShowCollectedEffects() const {
     // Created in the active scene, so it outlives this popup's scene.
     engine::GameObject* effects = engine::GameObject::Create(kEffectsObjectName);
     effects->transform().SetPosition(eye.position() + eye.forward() * kEffectsDistance);
-    if (m_coinsCollectedEffectPrefab) engine::Instantiate(m_coinsCollectedEffectPrefab, &effects->transform());
+    if (m_coinsCollectedEffectPrefab)
+        engine::Instantiate(m_coinsCollectedEffectPrefab, &effects->transform());
     engine::TweenManager* tweens = engine::TweenManager::Current();
     if (!tweens) {
         engine::Object::Destroy(effects);
@@ -100,22 +103,25 @@ void OfflineIncomePopup::ShowCollectedEffects() const {
     const engine::Ref<engine::GameObject> handle(effects);
     if (m_coinsCollectedMessagePrefab)
         tweens
-            ->DelayedCall(m_messageDelay,
-                          [handle, prefab = m_coinsCollectedMessagePrefab, text = MoneyText()] {
-                              engine::GameObject* parent = handle.Get();
-                              if (!parent) return;
-                              engine::GameObject* message = engine::Instantiate(prefab, &parent->transform());
-                              if (!message) return;
-                              if (auto* label = message->GetComponentInChildren<engine::Text>(true)) label->SetText(text);
-                          },
-                          true)
+            ->DelayedCall(
+                m_messageDelay,
+                [handle, prefab = m_coinsCollectedMessagePrefab, text = MoneyText()] {
+                    engine::GameObject* parent = handle.Get();
+                    if (!parent) return;
+                    engine::GameObject* message = engine::Instantiate(prefab, &parent->transform());
+                    if (!message) return;
+                    if (auto* label = message->GetComponentInChildren<engine::Text>(true))
+                        label->SetText(text);
+                },
+                true)
             .SetLink(effects->Id());
     tweens
-        ->DelayedCall(kEffectsLifetimeSeconds,
-                      [handle] {
-                          if (engine::GameObject* object = handle.Get()) engine::Object::Destroy(object);
-                      },
-                      true)
+        ->DelayedCall(
+            kEffectsLifetimeSeconds,
+            [handle] {
+                if (engine::GameObject* object = handle.Get()) engine::Object::Destroy(object);
+            },
+            true)
         .SetLink(effects->Id());
 }
 

@@ -35,7 +35,8 @@ void PopupAnimation::Awake() {
     m_clipsBuilt = true;
     for (const PopupAnimationClip& data : m_clips) {
         if (data.m_name.empty()) {
-            engine::Log::Warning("PopupAnimation on '" + gameObject().name() + "': a clip without a name is ignored");
+            engine::Log::Warning("PopupAnimation on '" + gameObject().name() +
+                                 "': a clip without a name is ignored");
             continue;
         }
         auto clip = std::make_shared<engine::AnimationClip>(data.m_name, data.m_length);

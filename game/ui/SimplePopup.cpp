@@ -21,11 +21,13 @@ void SimplePopup::Reflect(engine::TypeBuilder<SimplePopup>& t) {
 
 void SimplePopup::Awake() {
     if (PopupAnimation* animation = m_animation.Get())
-        animation->onClipFinished.AddListener([handle = engine::Ref<SimplePopup>(this)](const std::string& clip) {
-            if (SimplePopup* popup = handle.Get()) popup->OnClipFinished(clip);
-        });
+        animation->onClipFinished.AddListener(
+            [handle = engine::Ref<SimplePopup>(this)](const std::string& clip) {
+                if (SimplePopup* popup = handle.Get()) popup->OnClipFinished(clip);
+            });
     else
-        engine::Log::Warning("SimplePopup on '" + gameObject().name() + "' has no animation; it shows and hides at once");
+        engine::Log::Warning("SimplePopup on '" + gameObject().name() +
+                             "' has no animation; it shows and hides at once");
 }
 
 bool SimplePopup::isPopup() const {

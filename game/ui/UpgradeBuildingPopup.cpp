@@ -103,7 +103,8 @@ void UpgradeBuildingPopup::Reflect(engine::TypeBuilder<UpgradeBuildingPopup>& t)
 void UpgradeBuildingPopup::Awake() {
     ObjectTrackerExtensions::Track<UpgradeBuildingPopup>(this);
     if (!m_animation.IsSet())
-        engine::Log::Warning("UpgradeBuildingPopup on '" + gameObject().name() + "' has no animation to show it");
+        engine::Log::Warning("UpgradeBuildingPopup on '" + gameObject().name() +
+                             "' has no animation to show it");
 }
 
 void UpgradeBuildingPopup::Update() {
@@ -159,7 +160,8 @@ bool UpgradeBuildingPopup::FindMergePartner(std::string& partnerSlotId) const {
     if (!slot || !progress) return false;
     std::vector<std::string> liveSlotIds;
     for (BuildingSlot* live : ObjectTracker::Get<BuildingSlot>()) liveSlotIds.push_back(live->slotId());
-    return Extensions::TryToFindAnotherBuildingForEvolving(*progress, slot->slotId(), liveSlotIds, partnerSlotId);
+    return Extensions::TryToFindAnotherBuildingForEvolving(*progress, slot->slotId(), liveSlotIds,
+                                                           partnerSlotId);
 }
 
 void UpgradeBuildingPopup::UpdatePopupVisuals(bool animateValueChanges, bool uponFullStarUpgrade,
@@ -187,8 +189,10 @@ void UpgradeBuildingPopup::UpdatePopupVisuals(bool animateValueChanges, bool upo
         const int index = static_cast<int>(i);
         star->gameObject().SetActive(index < starsMax);
         if (engine::RectTransform* rect = star->rectTransform())
-            SetX(*rect, (static_cast<float>(index) - static_cast<float>(starsMax - 1) * 0.5f) * m_starDistance);
-        star->SetColor(index < info.starsInCurrentEvolution.current ? type->starIconColor : m_nonUnlockedColor);
+            SetX(*rect,
+                 (static_cast<float>(index) - static_cast<float>(starsMax - 1) * 0.5f) * m_starDistance);
+        star->SetColor(index < info.starsInCurrentEvolution.current ? type->starIconColor
+                                                                    : m_nonUnlockedColor);
         if (!type->starIcon.empty()) star->SetSprite(type->starIcon);
     }
 
@@ -218,24 +222,28 @@ void UpgradeBuildingPopup::UpdatePopupVisuals(bool animateValueChanges, bool upo
             fmt::format("Another level {} {} is required for merge", record->powerLevel, type->title));
 
     if (engine::RectTransform* panel = m_popupRect.Get())
-        panel->SetSizeWithCurrentAnchors(1, m_isEvolving ? m_popupHeightEvolutionDescription : m_popupHeightDefault);
+        panel->SetSizeWithCurrentAnchors(
+            1, m_isEvolving ? m_popupHeightEvolutionDescription : m_popupHeightDefault);
 
     int evolution = info.currentEvolutionNumber;
-    // Right after a merge the frame still shows the evolution left behind; the next opening shows the new one.
+    // Right after a merge the frame still shows the evolution left behind; the next opening shows the new
+    // one.
     if (uponEvolution && evolution > 1) --evolution;
     SetActive(m_evolutionBorder, evolution > 1);
     if (evolution > 1 && !m_evolutionElementsColors.empty()) {
         const size_t colorIndex =
             std::min(static_cast<size_t>(evolution - 2), m_evolutionElementsColors.size() - 1);
         for (const auto& element : m_evolutionElements)
-            if (engine::Graphic* graphic = element.Get()) graphic->SetColor(m_evolutionElementsColors[colorIndex]);
+            if (engine::Graphic* graphic = element.Get())
+                graphic->SetColor(m_evolutionElementsColors[colorIndex]);
     }
     for (size_t i = 0; i < m_evolutionStars.size(); ++i) {
         engine::RectTransform* marker = m_evolutionStars[i].Get();
         if (!marker) continue;
         const int index = static_cast<int>(i);
         marker->gameObject().SetActive(index < evolution - 1);
-        SetX(*marker, (static_cast<float>(index) - static_cast<float>(evolution - 2) * 0.5f) * m_evolutionStarOffset);
+        SetX(*marker,
+             (static_cast<float>(index) - static_cast<float>(evolution - 2) * 0.5f) * m_evolutionStarOffset);
     }
 
     const PlayerProgress* progress = CityServices::Progress();
@@ -275,7 +283,8 @@ void UpgradeBuildingPopup::UpdatePopupValues(bool animateValueChanges, bool upon
         table, record->GetSequenceNumberForBuildingIncome(table), record->powerLevel);
     SetText(m_currentProfit, CoinText(income) + "/s", animateValueChanges);
     const int cars = info.evolution ? info.evolution->carsCount : 0;
-    SetText(m_currentCars, fmt::format("<sprite name=\"{}\"> {}", type->carTextIconName, cars), animateValueChanges);
+    SetText(m_currentCars, fmt::format("<sprite name=\"{}\"> {}", type->carTextIconName, cars),
+            animateValueChanges);
 
     const Progress& star = info.levelsInCurrentStar;
     float fill = star.max > 0 ? static_cast<float>(star.current) / static_cast<float>(star.max) : 0.0f;
@@ -288,7 +297,8 @@ void UpgradeBuildingPopup::SetLevelBarFill(float fill) {
     engine::RectTransform* bar = m_progressBar.Get();
     if (!bar) return;
     // The filled area grows from the bar's left edge; the polygon inside stretches with it.
-    bar->SetAnchorMax({bar->anchorMin().x + m_levelBarFill * (1.0f - bar->anchorMin().x), bar->anchorMax().y});
+    bar->SetAnchorMax(
+        {bar->anchorMin().x + m_levelBarFill * (1.0f - bar->anchorMin().x), bar->anchorMax().y});
 }
 
 void UpgradeBuildingPopup::UpdateButtonVisuals() {
@@ -336,7 +346,8 @@ void UpgradeBuildingPopup::OnUpgradePressed() {
         const float price = BuildingsConfigExtensionsCurrency::GetNextLevelUpgradeCost(table, *record);
         if (!currency || !currency->TryToSpendMoney(price)) return;
         if (!SlotProgressTransitions::Upgrade(slotId)) {
-            engine::Log::Error("UpgradeBuildingPopup: upgrading '" + slotId + "' failed; the price is paid back");
+            engine::Log::Error("UpgradeBuildingPopup: upgrading '" + slotId +
+                               "' failed; the price is paid back");
             currency->AddMoneyFixedAmount(price);
             return;
         }
@@ -363,9 +374,11 @@ void UpgradeBuildingPopup::OnUpgradePressed() {
         if (!SlotProgressTransitions::Upgrade(slotId)) return;
     }
 
-    const int level = CityServices::Progress() ? CityServices::Progress()->GetBuildingSlotProgress(slotId).powerLevel : 0;
+    const int level =
+        CityServices::Progress() ? CityServices::Progress()->GetBuildingSlotProgress(slotId).powerLevel : 0;
     const BuildingEvolutionInfo next = Extensions::GetEvolutionInfo(table, level);
-    if (next.isMaxLevel() || next.levelsInCurrentStar.current == 0 || next.nextLevelUpIsEvolution() || evolving) {
+    if (next.isMaxLevel() || next.levelsInCurrentStar.current == 0 || next.nextLevelUpIsEvolution() ||
+        evolving) {
         UpdatePopupValues(true, true, evolving);
         PlayDisappearance();
         CleanUp();

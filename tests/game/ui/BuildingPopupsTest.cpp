@@ -43,7 +43,8 @@ protected:
         Frames();
     }
 
-    Game::BuildingSlot* Slot(const std::string& id, const std::string& extra = "", const std::string& at = "[0,0,0]") {
+    Game::BuildingSlot* Slot(const std::string& id, const std::string& extra = "",
+                             const std::string& at = "[0,0,0]") {
         return SpawnOne<Game::BuildingSlot>(
             "BuildingSlot", R"({"m_slotId":")" + id + R"(","m_isUnlockedByDefault":true)" + extra + "}", at);
     }
@@ -84,7 +85,8 @@ TEST_F(BuildingPopupsTest, TappingAnEmptySlotOffersTwoPricedTypesAndACardTapBuys
         EXPECT_FLOAT_EQ(card->costValue(), price) << type->buildingId;
         EXPECT_EQ(TextOf(Child(*CardObject(card), "BuyButton")), Coins(price));
         EXPECT_EQ(TextOf(Child(*CardObject(card), "Title")), type->title);
-        EXPECT_EQ(Child(*CardObject(card), "Icon")->GetComponent<engine::Image>()->sprite(), type->buildingIcon);
+        EXPECT_EQ(Child(*CardObject(card), "Icon")->GetComponent<engine::Image>()->sprite(),
+                  type->buildingIcon);
     }
     EXPECT_EQ(offered.size(), 2u) << "two different types";
     EXPECT_NE(Child(CreateRoot(), "ShuffleButton"), nullptr) << "a slot without fixed offers can shuffle";
@@ -149,17 +151,31 @@ TEST_F(BuildingPopupsTest, FixedOffersApplyToASlotsFirstBuildingOnly) {
     struct Case {
         const char* name;
         std::string options;
-        int powerLevelMax;  // > 0: the slot had a building before
+        int powerLevelMax;                  // > 0: the slot had a building before
         std::vector<std::string> expected;  // empty: random offers
         bool canShuffle;
         const char* warning;
     };
     const std::vector<Case> cases = {
-        {"two fixed offers", R"(,"m_predefinedOptions":["Buildings/Park","Buildings/Cafe"])", 0, {"Park", "Cafe"}, false, nullptr},
-        {"three fixed offers", R"(,"m_predefinedOptions":["Buildings/Park","Buildings/Cafe","Buildings/Bakery"])", 0,
-         {"Park", "Cafe"}, false, "Too many options for the building slot 'fixed'."},
+        {"two fixed offers",
+         R"(,"m_predefinedOptions":["Buildings/Park","Buildings/Cafe"])",
+         0,
+         {"Park", "Cafe"},
+         false,
+         nullptr},
+        {"three fixed offers",
+         R"(,"m_predefinedOptions":["Buildings/Park","Buildings/Cafe","Buildings/Bakery"])",
+         0,
+         {"Park", "Cafe"},
+         false,
+         "Too many options for the building slot 'fixed'."},
         {"one fixed offer", R"(,"m_predefinedOptions":["Buildings/Library"])", 0, {"Library"}, true, nullptr},
-        {"built before", R"(,"m_predefinedOptions":["Buildings/Park","Buildings/Cafe"])", 4, {}, true, nullptr},
+        {"built before",
+         R"(,"m_predefinedOptions":["Buildings/Park","Buildings/Cafe"])",
+         4,
+         {},
+         true,
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,7 +255,8 @@ TEST_F(BuildingPopupsTest, UpgradeShowsTheLevelAndItsPriceAndBuysTheNextLevel) {
     EXPECT_EQ(changedSlots, std::vector<std::string>{"s1"});
     EXPECT_TRUE(upgrade->isOpen()) << "within a star the popup stays for the next upgrade";
     EXPECT_EQ(TextOf(Child(UpgradeRoot(), "Level")), "Level 3");
-    EXPECT_EQ(TextOf(UpgradeButton()), Coins(Currency::GetNextLevelUpgradeCost(evolutionConfig, Record("s1"))));
+    EXPECT_EQ(TextOf(UpgradeButton()),
+              Coins(Currency::GetNextLevelUpgradeCost(evolutionConfig, Record("s1"))));
     Frames(2);
     EXPECT_NE(Child(UpgradeRoot(), "Profit")->transform().localScale().x, 1.0f) << "a changed value bounces";
 }
@@ -266,13 +283,17 @@ TEST_F(BuildingPopupsTest, CompletingAStarClosesThePopupAndTheNextOpeningShowsTh
     SetMoney(1e6f);
     slot->OnBuildingPressed();
     Settle();
-    auto starColor = [&](int i) { return Child(UpgradeRoot(), "Star" + std::to_string(i))->GetComponent<engine::Image>()->color(); };
+    auto starColor = [&](int i) {
+        return Child(UpgradeRoot(), "Star" + std::to_string(i))->GetComponent<engine::Image>()->color();
+    };
     const engine::Color earned = Type(0).starIconColor;
     EXPECT_NE(starColor(0), earned) << "no star yet at level 4";
     EXPECT_EQ(Child(UpgradeRoot(), "Star3"), nullptr) << "an evolution of three stars shows three";
     EXPECT_EQ(Child(UpgradeRoot(), "Star0")->GetComponent<engine::Image>()->sprite(), "GoldStar");
-    const float x0 = Child(UpgradeRoot(), "Star0")->GetComponent<engine::RectTransform>()->anchoredPosition().x;
-    const float x2 = Child(UpgradeRoot(), "Star2")->GetComponent<engine::RectTransform>()->anchoredPosition().x;
+    const float x0 =
+        Child(UpgradeRoot(), "Star0")->GetComponent<engine::RectTransform>()->anchoredPosition().x;
+    const float x2 =
+        Child(UpgradeRoot(), "Star2")->GetComponent<engine::RectTransform>()->anchoredPosition().x;
     EXPECT_FLOAT_EQ(x0, -x2) << "the stars are centred";
     EXPECT_FLOAT_EQ(x2 - x0, 200.0f);
 
@@ -320,9 +341,11 @@ TEST_F(BuildingPopupsTest, WithoutATwinEvolvingIsExplainedAndRefused) {
     EXPECT_TRUE(upgrade->isEvolving());
     EXPECT_FLOAT_EQ(upgrade->costValue(), 0.0f);
     EXPECT_EQ(UpgradeLook()->state(), State::Inactive);
-    EXPECT_EQ(TextOf(Child(UpgradeRoot(), "EvolutionNoBuilding")), "Another level 15 Library is required for merge");
+    EXPECT_EQ(TextOf(Child(UpgradeRoot(), "EvolutionNoBuilding")),
+              "Another level 15 Library is required for merge");
     EXPECT_EQ(Child(UpgradeRoot(), "EvolutionReady"), nullptr);
-    EXPECT_FLOAT_EQ(Child(UpgradeRoot(), "Panel")->GetComponent<engine::RectTransform>()->rect().height, 850.0f);
+    EXPECT_FLOAT_EQ(Child(UpgradeRoot(), "Panel")->GetComponent<engine::RectTransform>()->rect().height,
+                    850.0f);
     upgrade->OnUpgradePressed();
     EXPECT_EQ(Record("s1").powerLevel, 15);
     EXPECT_EQ(Record("s2").powerLevel, 14);
@@ -337,7 +360,8 @@ TEST_F(BuildingPopupsTest, WithoutATwinEvolvingIsExplainedAndRefused) {
 }
 
 TEST_F(BuildingPopupsTest, EvolvingMergesTheTwinsAndKeepsThePeople) {
-    content.Write("resources/Houses/Small.json", R"({"type":"HouseConfig","fields":{"visuals":[{"level":1}]}})");
+    content.Write("resources/Houses/Small.json",
+                  R"({"type":"HouseConfig","fields":{"visuals":[{"level":1}]}})");
     content.Write("resources/Grids/Small.json",
                   R"({"type":"HouseGridContent","fields":{"allowedConfigs":[{"config":"Houses/Small"}]}})");
     content.Write("resources/Population.json", R"({"type":"PopulationConfig","fields":{"populationBase":10,
@@ -379,7 +403,8 @@ TEST_F(BuildingPopupsTest, EvolvingMergesTheTwinsAndKeepsThePeople) {
     EXPECT_NE(Child(UpgradeRoot(), "EvolutionFrame"), nullptr) << "the second evolution shows its frame";
     EXPECT_NE(Child(UpgradeRoot(), "EvolutionMarker0"), nullptr);
     EXPECT_EQ(Child(UpgradeRoot(), "EvolutionMarker1"), nullptr);
-    EXPECT_EQ(Child(UpgradeRoot(), "DestroyButton"), nullptr) << "only first-evolution buildings can be removed";
+    EXPECT_EQ(Child(UpgradeRoot(), "DestroyButton"), nullptr)
+        << "only first-evolution buildings can be removed";
 }
 
 TEST_F(BuildingPopupsTest, OnlyTheNewestBuildingOfATypeCanBeRemovedForNothing) {
@@ -420,14 +445,21 @@ TEST_F(BuildingPopupsTest, PanelsSitCentredOnScreenWithTheirButtonsInside) {
         std::vector<std::string> buttons;
     };
     const std::vector<Case> cases = {
-        {"create", [&] { create->Show("empty"); }, &CreateRoot(), {"BuyButton", "ShuffleButton", "CloseButton"}},
-        {"upgrade", [&] { upgrade->Show(*built); }, &UpgradeRoot(), {"UpgradeButton", "DestroyButton", "CloseButton"}},
+        {"create",
+         [&] { create->Show("empty"); },
+         &CreateRoot(),
+         {"BuyButton", "ShuffleButton", "CloseButton"}},
+        {"upgrade",
+         [&] { upgrade->Show(*built); },
+         &UpgradeRoot(),
+         {"UpgradeButton", "DestroyButton", "CloseButton"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.open();
         Settle();
-        const engine::Rect panel = Child(*c.root, "Panel")->GetComponent<engine::RectTransform>()->screenRect();
+        const engine::Rect panel =
+            Child(*c.root, "Panel")->GetComponent<engine::RectTransform>()->screenRect();
         EXPECT_NEAR(panel.x + panel.width * 0.5f, 540.0f, 0.5f);
         EXPECT_NEAR(panel.y + panel.height * 0.5f, 960.0f, 0.5f);
         EXPECT_LT(panel.width, 1080.0f) << "a margin on both sides";

@@ -31,8 +31,9 @@ protected:
     void SetUp() override {
         CityFixture::SetUp();
         engine::Log::SetEchoToStderr(false);
-        std::filesystem::copy(CITY_CONTENT_DIR, content.path(),
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy(
+            CITY_CONTENT_DIR, content.path(),
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         engine::Screen::SetSize(1080, 1920);
         for (const char* title : {"Bakery", "Cafe", "Library", "Park"})
             content.Write(std::string("resources/Buildings/") + title + ".json",
@@ -40,14 +41,16 @@ protected:
                               R"(","title":")" + title + R"(","buildingIcon":")" + title +
                               R"(Icon","carTextIconName":"Car","starIcon":"GoldStar"})" + "}");
         for (const char* title : {"Bakery", "Cafe", "Library", "Park"}) {
-            buildingAssets.push_back(engine->resources().Load<Game::BuildingConfig>(std::string("Buildings/") + title));
+            buildingAssets.push_back(
+                engine->resources().Load<Game::BuildingConfig>(std::string("Buildings/") + title));
             buildings.buildings.push_back({buildingAssets.back().get()});
         }
         currency = engine::GameObject::Create("Currency")->AddComponent<Game::Currency>();
         currency->SetConfig(&evolutionConfig);
         subscription = bus.Subscribe<Game::OnBuildingSlotLevelChanged>(
             [this](const Game::OnBuildingSlotLevelChanged& e) { changedSlots.push_back(e.slotId); });
-        spentEvents = bus.Subscribe<Game::OnMoneySpent>([this](const Game::OnMoneySpent& e) { spent.push_back(e.moneySpent); });
+        spentEvents = bus.Subscribe<Game::OnMoneySpent>(
+            [this](const Game::OnMoneySpent& e) { spent.push_back(e.moneySpent); });
         receivedEvents = bus.Subscribe<Game::OnMoneyReceived>(
             [this](const Game::OnMoneyReceived& e) { received.push_back(e.moneyReceived); });
     }

@@ -41,14 +41,10 @@ TEST(OfflineIncomeCoinsTest, AmountsBecomeWholeCoinsWithinAnInt) {
         float money;
         int coins;
     };
-    const Case cases[] = {{2.5f, 2},
-                          {3.5f, 4},
-                          {7.49f, 7},
-                          {0.4f, 0},
-                          {3.5e9f, INT_MAX},
-                          {std::numeric_limits<float>::infinity(), INT_MAX},
-                          {-5.0f, 0},
-                          {std::numeric_limits<float>::quiet_NaN(), 0}};
+    const Case cases[] = {{2.5f, 2},         {3.5f, 4},
+                          {7.49f, 7},        {0.4f, 0},
+                          {3.5e9f, INT_MAX}, {std::numeric_limits<float>::infinity(), INT_MAX},
+                          {-5.0f, 0},        {std::numeric_limits<float>::quiet_NaN(), 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.money);
         EXPECT_EQ(OfflineIncomePopup::CoinsToPay(c.money), c.coins);
@@ -95,7 +91,8 @@ TEST_F(PopupScenesTest, HoursAwayPayTheCappedIncomeOnceAndLeaveACoinEffect) {
     ASSERT_NE(effects, nullptr);
     EXPECT_NEAR(glm::length(effects->transform().position() - camera->transform().position()), 5.0f, 1e-4f);
     Frames(200);
-    EXPECT_EQ(engine::GameObject::Find(OfflineIncomePopup::kEffectsObjectName), nullptr) << "the effects go away";
+    EXPECT_EQ(engine::GameObject::Find(OfflineIncomePopup::kEffectsObjectName), nullptr)
+        << "the effects go away";
 }
 
 TEST_F(PopupScenesTest, ALargeOfflineIncomePaysTheLargestIntAndNoCameraStillCloses) {
@@ -113,7 +110,8 @@ TEST_F(PopupScenesTest, ALargeOfflineIncomePaysTheLargestIntAndNoCameraStillClos
 TEST_F(PopupScenesTest, TheMilestonePopupShowsItsPopulationAndClosesTheUpgradePopup) {
     engine::GameObject* popups = Instantiate("UI/BuildingPopups");
     auto* upgrade = popups->GetComponentInChildren<Game::UpgradeBuildingPopup>(true);
-    auto* slot = SpawnOne<Game::BuildingSlot>("BuildingSlot", R"({"m_slotId":"s1","m_isUnlockedByDefault":true})");
+    auto* slot =
+        SpawnOne<Game::BuildingSlot>("BuildingSlot", R"({"m_slotId":"s1","m_isUnlockedByDefault":true})");
     Record("s1") = Game::SlotProgress{1, 2, 2, "Cafe"};
     slot->OnBuildingPressed();
     ASSERT_TRUE(upgrade->isOpen());

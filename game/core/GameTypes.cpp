@@ -9,6 +9,7 @@
 #include "game/time/TimeTypes.h"
 #include "game/ui/UiTypes.h"
 #include "game/ui/InputTypes.h"
+#include "game/ui/PopupTypes.h"
 
 namespace Game {
 
@@ -22,6 +23,7 @@ void RegisterGameTypes() {
     RegisterTimeTypes();
     RegisterUiTypes();
     RegisterInputTypes();
+    RegisterPopupTypes();
 }
 
 }  // namespace Game

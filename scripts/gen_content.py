@@ -1073,6 +1073,7 @@ def build_scene():
                                               {"percent": 40, "value": 0}]}}]},
     ]
     objects += input_objects(ids, camera_target, rig)
+    objects.append({"name": "EventSystem", "components": [{"type": "EventSystem", "fields": {}}]})
     objects.append({"name": "BuildingPopups", "template": "UI/BuildingPopups"})
     objects += island_objects()
     for d in DISTRICTS:

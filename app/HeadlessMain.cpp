@@ -3,10 +3,13 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "app/common/ProgressionBot.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -25,13 +28,16 @@ struct Options {
     uint64_t seed = 0;
     int pauseAt = -1;  // frame at which the application is paused and resumed (saves, sessions)
     std::string dumpState;  // file for the state snapshot at exit
+    bool bot = false;       // the progression bot plays
+    double botHours = 12;   // game hours the bot plays
+    bool frameSecondsSet = false;
 };
 
 void PrintUsage() {
     std::fprintf(stderr,
                  "usage: city-headless [--scene NAME|FILE.json] [--frames N] [--dt SECONDS]\n"
                  "                     [--data DIR] [--content DIR] [--seed N] [--pause-at FRAME]\n"
-                 "                     [--dump-state FILE]\n");
+                 "                     [--dump-state FILE] [--bot] [--bot-hours H]\n");
 }
 
 template <class T>
@@ -62,6 +68,7 @@ bool ParseArgs(int argc, char** argv, Options& options) {
             if (!ParseNumber(v, options.frames) || options.frames < 0) return false;
         } else if (arg == "--dt" && value(v)) {
             if (!ParseNumber(v, options.frameSeconds) || !(options.frameSeconds > 0)) return false;
+            options.frameSecondsSet = true;
         } else if (arg == "--data" && value(v)) {
             options.dataDir = v;
         } else if (arg == "--content" && value(v)) {
@@ -70,6 +77,13 @@ bool ParseArgs(int argc, char** argv, Options& options) {
             if (!ParseNumber(v, options.seed)) return false;
         } else if (arg == "--dump-state" && value(v)) {
             options.dumpState = v;
+        } else if (arg == "--bot") {
+            options.bot = true;
+        } else if (arg == "--bot-hours" && value(v)) {
+            // At most a year of game time, so the frame count stays an int.
+            if (!ParseNumber(v, options.botHours) || !(options.botHours > 0) || options.botHours > 24 * 366)
+                return false;
+            options.bot = true;
         } else if (arg == "--pause-at" && value(v)) {
             if (!ParseNumber(v, options.pauseAt)) return false;
         } else {
@@ -86,6 +100,19 @@ int main(int argc, char** argv) {
     if (!ParseArgs(argc, argv, options)) {
         PrintUsage();
         return 2;
+    }
+    std::optional<App::ProgressionBot> bot;
+    if (options.bot) {
+        // The bot plays frames of 0.2 s unless told otherwise, for as long as its hours last.
+        if (!options.frameSecondsSet) options.frameSeconds = 0.2f;
+        const double frames = std::ceil(options.botHours * 3600.0 / options.frameSeconds);
+        if (frames > 2.0e9) {
+            std::fprintf(stderr, "--bot-hours %g at --dt %g needs too many frames\n", options.botHours,
+                         static_cast<double>(options.frameSeconds));
+            return 2;
+        }
+        options.frames = static_cast<int>(frames);
+        bot.emplace(options.botHours);
     }
     engine::EngineConfig config;
     config.facts.persistentDataPath = options.dataDir;
@@ -106,8 +133,14 @@ int main(int argc, char** argv) {
             engine->SetPaused(true);
             engine->SetPaused(false);
         }
+        if (bot) bot->BeforeFrame(*engine);
         engine->Frame(options.frameSeconds);
+        if (bot) {
+            bot->AfterFrame(*engine);
+            if (bot->done()) break;
+        }
     }
+    const int botResult = bot ? bot->Finish(*engine) : 0;
     const bool dumped = options.dumpState.empty() || Game::StateDump::WriteTo(options.dumpState);
     // Leaving the game pauses it first, as a phone does, so everything is saved.
     engine->SetPaused(true);
@@ -115,5 +148,6 @@ int main(int argc, char** argv) {
     engine::Log::Info(fmt::format("[Runner] {} frames of '{}' in {:.3f} s of game time", engine->frameCount(),
                                   scene->name(), engine->time()));
     Game::Preloading::Shutdown();
-    return dumped ? 0 : 1;
+    if (!dumped) return 1;
+    return botResult;
 }

@@ -23,6 +23,8 @@ public:
     void RemoveAllListeners() { m_listeners.clear(); }
     void AddPersistentCall(PersistentCall call) { m_persistent.push_back(std::move(call)); }
     int persistentCallCount() const { return static_cast<int>(m_persistent.size()); }
+    // What a button is bound to, for tools that look a button up by its handler.
+    const std::vector<PersistentCall>& persistentCalls() const { return m_persistent; }
     int listenerCount() const { return static_cast<int>(m_listeners.size()); }
     bool empty() const { return m_persistent.empty() && m_listeners.empty(); }
 

@@ -4,9 +4,13 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "app/common/InputScriptPlayer.h"
+#include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -25,13 +29,16 @@ struct Options {
     uint64_t seed = 0;
     int pauseAt = -1;  // frame at which the application is paused and resumed (saves, sessions)
     std::string dumpState;  // file for the state snapshot at exit
+    std::string script;     // timed input to replay
+    int width = 540;
+    int height = 960;
 };
 
 void PrintUsage() {
     std::fprintf(stderr,
                  "usage: city-headless [--scene NAME|FILE.json] [--frames N] [--dt SECONDS]\n"
                  "                     [--data DIR] [--content DIR] [--seed N] [--pause-at FRAME]\n"
-                 "                     [--dump-state FILE]\n");
+                 "                     [--dump-state FILE] [--script FILE] [--screen WxH]\n");
 }
 
 template <class T>
@@ -70,6 +77,14 @@ bool ParseArgs(int argc, char** argv, Options& options) {
             if (!ParseNumber(v, options.seed)) return false;
         } else if (arg == "--dump-state" && value(v)) {
             options.dumpState = v;
+        } else if (arg == "--script" && value(v)) {
+            options.script = v;
+        } else if (arg == "--screen" && value(v)) {
+            const size_t x = v.find('x');
+            if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), options.width) ||
+                !ParseNumber(v.substr(x + 1), options.height) || options.width < 16 || options.height < 16 ||
+                options.width > 8192 || options.height > 8192)
+                return false;
         } else if (arg == "--pause-at" && value(v)) {
             if (!ParseNumber(v, options.pauseAt)) return false;
         } else {
@@ -90,8 +105,18 @@ int main(int argc, char** argv) {
     engine::EngineConfig config;
     config.facts.persistentDataPath = options.dataDir;
     config.facts.contentPath = options.contentDir;
+    config.facts.screenWidth = options.width;
+    config.facts.screenHeight = options.height;
+    config.facts.safeArea = {0, 0, static_cast<float>(options.width), static_cast<float>(options.height)};
     config.randomSeed = options.seed;
     auto engine = engine::Engine::Create(config);
+
+    std::unique_ptr<App::InputScriptPlayer> script;
+    if (!options.script.empty()) {
+        std::optional<App::InputScript> parsed = App::InputScript::Load(options.script);
+        if (!parsed) return 1;
+        script = std::make_unique<App::InputScriptPlayer>(std::move(*parsed));
+    }
 
     engine->AddBeforeSceneLoad(&Game::Preloading::BeforeSceneLoad);
     engine->RunBeforeSceneLoad();
@@ -106,6 +131,7 @@ int main(int argc, char** argv) {
             engine->SetPaused(true);
             engine->SetPaused(false);
         }
+        if (script) script->Feed(static_cast<double>(i) * options.frameSeconds, engine->input());
         engine->Frame(options.frameSeconds);
     }
     const bool dumped = options.dumpState.empty() || Game::StateDump::WriteTo(options.dumpState);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -91,7 +92,12 @@ bool PlayerApp::StartSdl() {
         engine::Log::Info("[Player] No display (DISPLAY and WAYLAND_DISPLAY are unset): drawing offscreen");
         m_options.offscreen = true;
     }
-    if (m_options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    if (m_options.offscreen) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        // Nobody listens to an offscreen run: sound goes to SDL's silent device, which still
+        // plays clips to their end in real time.
+        if (!std::getenv("SDL_AUDIODRIVER")) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    }
     const Uint32 systems = m_options.offscreen ? SDL_INIT_EVENTS : (SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     if (SDL_Init(systems) != 0) {
         engine::Log::Error(fmt::format("[Player] SDL did not start: {}", SDL_GetError()));
@@ -194,7 +200,8 @@ bool PlayerApp::Start() {
 
 int PlayerApp::DefaultOffscreenFrames() const {
     int frames = kDefaultOffscreenFrames;
-    if (m_script) frames = static_cast<int>(m_script->script().duration() * kDefaultFrameRate) + kFramesAfterScript;
+    if (m_script)
+        frames = static_cast<int>(std::ceil(m_script->script().duration() * kDefaultFrameRate - 1e-6)) + kFramesAfterScript;
     for (const Screenshot& shot : m_options.screenshots) frames = std::max(frames, shot.frame);
     return frames;
 }

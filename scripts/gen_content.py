@@ -8,8 +8,10 @@ standard library only. Run from anywhere:
     python3 scripts/gen_content.py          # write everything
     python3 scripts/gen_content.py --check  # fail when a written file would change
 
-The layout is checked before anything is written: slot pads, house grids and decoration lines
-may not overlap each other or the road corridors, and everything must stay on the island.
+The layout and the economy are checked before anything is written: slot pads, house grids and
+decoration lines may not overlap each other or the road corridors and must stay on the island;
+every upgrade must pay back within ten minutes, evolving must make upgrades pay back faster and
+merging must earn more than the two merged buildings did.
 """
 import argparse
 import json
@@ -865,7 +867,8 @@ def world_slots():
     for d in DISTRICTS:
         cx, cz = d["centre"]
         for sid, dx, dz, default, milestone, unlocks, predefined in d["slots"]:
-            out.append({"id": sid, "x": cx + dx, "z": cz + dz, "default": default, "milestone": milestone,
+            out.append({"id": sid, "x": cx + dx, "z": cz + dz, "dz": dz, "default": default,
+                        "milestone": milestone,
                         "unlocks": unlocks, "predefined": predefined, "district": d["name"]})
     return out
 
@@ -913,7 +916,10 @@ def slot_object(slot, ids, slot_component_ids):
                                                 "m_endWidth": 0.12}},
             {"type": "BuildingSlotInfluenceZoneVisual", "id": zid, "fields": {"m_dotsPerRadius": 10}}]}
 
-    return {"name": "Slot %s" % slot["id"], "position": r3([slot["x"], 0, slot["z"]]), "components": [
+    # Buildings face +z in their models: the north row is turned to face the district's middle strip.
+    turn = [0, 180, 0] if slot["dz"] > 0 else [0, 0, 0]
+    return {"name": "Slot %s" % slot["id"], "position": r3([slot["x"], 0, slot["z"]]), "rotation": turn,
+            "components": [
         {"type": "BuildingSlot", "id": sid, "fields": fields},
         {"type": "BuildingSlotInfluenceZoneLogic", "fields": {
             "m_buildingSlot": sid, "m_zoneVisualCurrent": zone_cur, "m_zoneVisualPrevious": zone_prev,
@@ -922,7 +928,10 @@ def slot_object(slot, ids, slot_component_ids):
             {"name": "Plot", "components": [{"type": "MeshShape", "fields": {"m_primitives": [
                 quad([0, 0.015, 0], [SLOT_PAD * 2, 0, SLOT_PAD * 2], "#CFC6B4"),
                 quad([0, 0.02, 0], [SLOT_PAD * 2 - 0.3, 0, SLOT_PAD * 2 - 0.3], "#A8D08D")]}}]},
-            {"id": tap, "name": "Tap Target", "position": [0, 0.5, 0]},
+            {"id": tap, "name": "Tap Target", "position": [0, 0.5, 0], "components": [
+                {"type": "InputButtonMarker", "fields": {
+                    "m_clickRadius": SLOT_PAD * 1.2,
+                    "m_onClickEvent": [{"target": sid, "component": "BuildingSlot", "method": "OnBuildingPressed"}]}}]},
             zone(zone_cur, "Zone Current"), zone(zone_prev, "Zone Previous")]}
 
 
@@ -1007,9 +1016,39 @@ def island_objects():
     ]
 
 
+def input_objects(ids, camera_target, rig):
+    """The input canvas (a full-screen, transparent tap rectangle) and the camera controls."""
+    canvas, scaler, rect = ids.take(), ids.take(), ids.take()
+    mover, size, zoom = ids.take(), ids.take(), ids.take()
+    half_x, half_z = ISLAND_HALF
+    return [
+        {"id": canvas, "name": "Input Canvas", "components": [
+            {"type": "RectTransform", "fields": {}},
+            {"type": "Canvas", "fields": {"m_sortingOrder": -10}},
+            {"type": "CanvasScaler", "id": scaler, "fields": {
+                "m_uiScaleMode": "ScaleWithScreenSize", "m_referenceResolution": [1080, 1920],
+                "m_matchWidthOrHeight": 0.5}}],
+         "children": [{"id": rect, "name": "Input Rect", "components": [
+             {"type": "RectTransform", "fields": {"m_anchorMin": [0, 0], "m_anchorMax": [1, 1], "m_sizeDelta": [0, 0]}},
+             {"type": "Image", "fields": {"m_color": [1, 1, 1, 0]}}]}]},
+        {"name": "Camera Controls", "components": [
+            {"type": "CameraMover", "id": mover, "fields": {
+                "m_cameraMarker": camera_target, "m_virtualCamera": rig, "m_canvasScaler": scaler,
+                "m_centerOffsetTop": 4, "m_centerOffsetBottom": 6, "m_centerOffsetHorizontal": 2,
+                "m_cameraMovementDuration": 0.5, "m_cameraMovementEasing": "OutQuad",
+                "m_cameraLimitTopLeft": [-half_x, half_z], "m_cameraLimitBottomRight": [half_x, -half_z]}},
+            {"type": "OrthoCameraSize", "id": size, "fields": {"m_camera": rig, "m_size": [24, 24]}},
+            {"type": "OrthoCameraZoomControls", "id": zoom, "fields": {
+                "m_zoomLimits": [0.5, 2.5], "m_zoomCurve": [[0, 0.4], [1, 2.2]], "m_cameraSize": size}},
+            {"type": "InputController", "fields": {
+                "m_inputRectTransform": rect, "m_zoomControls": zoom, "m_cameraMover": mover,
+                "m_maxClickDistance": 12, "m_pinchZoomingSpeed": 10}}]},
+    ]
+
+
 def build_scene():
     ids = Ids()
-    camera, camera_target = ids.take(), ids.take()
+    camera, camera_target, rig = ids.take(), ids.take(), ids.take()
     slots = world_slots()
     slot_component_ids = {s["id"]: ids.take() for s in slots}
     objects = [
@@ -1017,9 +1056,10 @@ def build_scene():
             {"type": "Camera", "fields": {"m_backgroundColor": "#3A8FD0", "m_orthographicSize": 14,
                                           "m_farClipPlane": 400}}]},
         {"id": camera_target, "name": "Camera Target", "position": [0, 0, -12]},
-        {"name": "Camera Rig", "components": [{"type": "CameraRig", "fields": {
+        {"name": "Camera Rig", "components": [{"type": "CameraRig", "id": rig, "fields": {
             "m_target": camera_target, "m_pitch": 50, "m_yaw": 45, "m_orthographicSize": 14, "m_camera": camera}}]},
         {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light", "fields": {"m_intensity": 1.0}}]},
+        {"name": "Gameplay Scene Controller", "components": [{"type": "GameplaySceneController", "fields": {}}]},
         {"name": "City Managers", "components": [
             {"type": "Currency", "fields": {"m_config": "Economy/BuildingsEvolutionConfig"}},
             {"type": "HousesStateUpdater", "fields": {}},
@@ -1032,6 +1072,9 @@ def build_scene():
                 "m_destroyedRoadsInfluence": [{"percent": 0, "value": 50}, {"percent": 15, "value": 30},
                                               {"percent": 40, "value": 0}]}}]},
     ]
+    objects += input_objects(ids, camera_target, rig)
+    objects.append({"name": "EventSystem", "components": [{"type": "EventSystem", "fields": {}}]})
+    objects.append({"name": "BuildingPopups", "template": "UI/BuildingPopups"})
     objects += island_objects()
     for d in DISTRICTS:
         children = [slot_object(s, ids, slot_component_ids) for s in slots if s["district"] == d["name"]]
@@ -1095,11 +1138,39 @@ def check_layout():
                 continue
             if overlap(ra, rb):
                 problems.append("%s overlaps %s" % (na, nb))
+    # A grid's random layout is seeded by the sum of its coordinates: equal sums would look copied.
+    seeds = {}
+    for g in world_grids():
+        seed = round((g["x"] + g["z"]) * 1000)
+        if seed in seeds:
+            problems.append("%s has the same layout seed as %s" % (g["name"], seeds[seed]))
+        seeds[seed] = g["name"]
     ids = [s["id"] for s in world_slots()]
     for s in world_slots():
         for u in s["unlocks"]:
             if u not in ids:
                 problems.append("slot %s unlocks unknown slot %s" % (s["id"], u))
+    return problems
+
+
+def payback(seq, p):
+    return upgrade_cost(seq, p) / (income(seq, p + 1) - income(seq, p))
+
+
+def check_balance():
+    """The promises the docs make about the economy, checked on the tables."""
+    problems = []
+    level = 0
+    for i, e in enumerate(EVOLUTIONS[:-1]):
+        level += levels_of(e)
+        if not payback(1, level + 1) < payback(1, level - 1):
+            problems.append("the first upgrade of evolution %d pays back slower than the last of evolution %d"
+                            % (i + 2, i + 1))
+        if not income(2, level + 1) > income(1, level) + income(2, level):
+            problems.append("merging into evolution %d earns less than the two buildings did" % (i + 2))
+    for p in range(1, max_level()):
+        if not evolution_info(p)[4] and not 0 < payback(1, p) < 600:
+            problems.append("upgrading from level %d pays back in %.0f s, not within 10 minutes" % (p, payback(1, p)))
     return problems
 
 
@@ -1253,17 +1324,34 @@ def fmt(v):
 
 
 def economy_section():
-    lines = [BEGIN, "", "First building of a type (sequence 1); payback = upgrade cost / income gained by it.", "",
+    e1, rest = EVOLUTIONS[0], EVOLUTIONS[1:]
+    lines = [BEGIN, "",
+             "Start money %g; a first building costs %g and earns %g/s. Influence starts at radius %g and value %g "
+             "and grows per star by %s (radius) and %s (value) in the %d evolutions. People per house level: %s by "
+             "the dominating evolution; %d people live on the empty island. Later evolutions multiply income by %s "
+             "while their entry cost factors are %s, so the first upgrade after an evolution pays back faster "
+             "than the last one before it, and merging two twins pays (table below)." % (
+                 ECONOMY["initialMoney"], build_cost(1), income(1, 1), ECONOMY["initialInfluenceRadius"],
+                 ECONOMY["initialInfluenceValue"], ", ".join("%g" % e["influenceRadiusPerStar"] for e in EVOLUTIONS),
+                 ", ".join("%g" % e["influenceValuePerStar"] for e in EVOLUTIONS), len(EVOLUTIONS),
+                 ", ".join(str(n) for n in POPULATION["populationPerHouseLevel"]), POPULATION["populationBase"],
+                 ", ".join("%g" % (e["incomeMultiplier"] / e1["incomeMultiplier"]) for e in rest),
+                 ", ".join("%g" % e["upgradeCostMultiplierBase"] for e in rest)), "",
+             "Stars and levels: " + ", ".join("evolution %d: %d stars x %d levels" % (i + 1, e["starsCount"],
+                                                                                       e["levelsPerStar"])
+                                              for i, e in enumerate(EVOLUTIONS)) +
+             "; %d levels in all. Milestones: %s people." % (max_level(), ", ".join(
+                 str(m) for m in POPULATION["milestones"])), "",
+             "First building of a type (sequence 1); payback = upgrade cost / income gained by it.", "",
              "| level | evolution | stars | income/s | upgrade to next | payback (s) |",
              "|---|---|---|---|---|---|"]
     for p in range(1, 21):
         info = evolution_info(p)
         up = upgrade_cost(1, p)
-        gain = income(1, p + 1) - income(1, p)
         if info[4]:
             nxt, pay = "merge (free)", "-"
         else:
-            nxt, pay = fmt(up), "%.0f" % (up / gain)
+            nxt, pay = fmt(up), "%.0f" % payback(1, p)
         lines.append("| %d | %d | %d | %s | %s | %s |" % (p, info[1], info[3], fmt(income(1, p)), nxt, pay))
     lines += ["", "Building cost by sequence number: " +
               ", ".join("%d: %s" % (s, fmt(build_cost(s))) for s in range(1, 7)) + ".", ""]
@@ -1317,10 +1405,10 @@ def main():
     parser.add_argument("--check", action="store_true", help="fail when a generated file is out of date")
     parser.add_argument("--pacing", action="store_true", help="print the pacing estimate and stop")
     args = parser.parse_args()
-    problems = check_layout()
+    problems = check_layout() + check_balance()
     if problems:
         for p in problems:
-            print("layout: " + p, file=sys.stderr)
+            print("refused: " + p, file=sys.stderr)
         return 1
     if args.pacing:
         times, log, built = simulate()

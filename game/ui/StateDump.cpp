@@ -21,6 +21,12 @@
 #include "game/economy/HouseConfig.h"
 #include "game/economy/PlayerProgress.h"
 #include "game/persistence/IStorage.h"
+#include "game/ui/CameraMover.h"
+#include "game/ui/CreateBuildingPopup.h"
+#include "game/ui/NewMilestonePopup.h"
+#include "game/ui/OfflineIncomePopup.h"
+#include "game/ui/OrthoCameraSize.h"
+#include "game/ui/UpgradeBuildingPopup.h"
 #include "game/economy/SlotProgress.h"
 
 namespace Game {
@@ -71,6 +77,30 @@ Json Grids() {
     return grids;
 }
 
+// Which popup the player looks at; the scene popups count while their object is alive and active.
+const char* OpenPopup() {
+    if (auto* popup = ObjectTracker::GetAny<CreateBuildingPopup>(); popup && popup->isOpen()) return "create";
+    if (auto* popup = ObjectTracker::GetAny<UpgradeBuildingPopup>(); popup && popup->isOpen()) return "upgrade";
+    if (auto* popup = FindInScenes<OfflineIncomePopup>(); popup && popup->isActiveAndEnabled()) return "offlineIncome";
+    if (auto* popup = FindInScenes<NewMilestonePopup>(); popup && popup->isActiveAndEnabled()) return "milestone";
+    return "none";
+}
+
+Json Camera() {
+    Json camera = Json::object();
+    CameraMover* mover = ObjectTracker::GetAny<CameraMover>();
+    engine::Transform* marker = mover ? mover->cameraMarker() : nullptr;
+    if (marker) {
+        const engine::Vec3 p = marker->position();
+        camera["marker"] = {p.x, p.y, p.z};
+    } else {
+        camera["marker"] = nullptr;
+    }
+    OrthoCameraSize* size = FindInScenes<OrthoCameraSize>();
+    camera["zoom"] = size ? Json(size->zoomLevel()) : Json(nullptr);
+    return camera;
+}
+
 }  // namespace
 
 std::string StateDump::Capture() {
@@ -94,6 +124,8 @@ std::string StateDump::Capture() {
         happiness ? Json(happiness->CalculateHappiness(HappinessCalculator::GatherCounts())) : Json(nullptr);
     dump["slots"] = Slots();
     dump["grids"] = Grids();
+    dump["popup"] = OpenPopup();
+    dump["camera"] = Camera();
     return dump.dump();
 }
 

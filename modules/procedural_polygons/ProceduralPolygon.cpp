@@ -6,20 +6,11 @@
 #include <utility>
 
 #include "engine/GameObject.h"
+#include "engine/Image.h"
 #include "engine/Log.h"
 #include "modules/procedural_polygons/MeshGenerator.h"
 
 namespace Brisk::ProceduralPolygons {
-namespace {
-
-// Sprite names come from data and are looked up under the sprites folder: nothing may leave it.
-bool IsSafeSpriteName(const std::string& name) {
-    if (name.empty()) return true;
-    if (name.front() == '/' || name.find("..") != std::string::npos) return false;
-    return name.find_first_of("\\:") == std::string::npos;
-}
-
-}  // namespace
 
 ProceduralPolygon::ProceduralPolygon() {
     m_raycastTarget = false;
@@ -72,7 +63,8 @@ void ProceduralPolygon::SetSourceImage(std::string sprite) {
 }
 
 void ProceduralPolygon::CheckSourceImage() {
-    if (IsSafeSpriteName(m_sourceImage)) return;
+    // Same rule as the toolkit's images: the name must stay under the sprites folder.
+    if (engine::Image::IsValidSpriteName(m_sourceImage)) return;
     engine::Log::Warning(fmt::format(
         "[ProceduralPolygons] {}: sprite name '{}' is refused; drawing without it", name(), m_sourceImage));
     m_sourceImage.clear();
@@ -90,6 +82,19 @@ void ProceduralPolygon::ValidateParameters() {
     m_vertices.OnValidate();
 }
 
+engine::Vec2 ProceduralPolygon::rectSize() const {
+    if (const engine::RectTransform* rect = rectTransform()) {
+        const engine::Rect r = rect->rect();
+        return {r.width, r.height};
+    }
+    return m_rectSize;
+}
+
+engine::Vec2 ProceduralPolygon::pivot() const {
+    if (const engine::RectTransform* rect = rectTransform()) return rect->pivot();
+    return m_pivot;
+}
+
 void ProceduralPolygon::SetRectSize(engine::Vec2 size) {
     if (!std::isfinite(size.x) || !std::isfinite(size.y)) {
         engine::Log::Warning(
@@ -97,6 +102,10 @@ void ProceduralPolygon::SetRectSize(engine::Vec2 size) {
         return;
     }
     m_rectSize = size;
+    if (engine::RectTransform* rect = rectTransform()) {
+        rect->SetSizeWithCurrentAnchors(0, size.x);
+        rect->SetSizeWithCurrentAnchors(1, size.y);
+    }
     m_geometryDirty = true;
 }
 
@@ -106,7 +115,26 @@ void ProceduralPolygon::SetPivot(engine::Vec2 pivot) {
         return;
     }
     m_pivot = pivot;
+    if (engine::RectTransform* rect = rectTransform()) rect->SetPivot(pivot);
     m_geometryDirty = true;
+}
+
+bool ProceduralPolygon::isGeometryDirty() const {
+    return m_geometryDirty || rectSize() != m_builtSize || pivot() != m_builtPivot;
+}
+
+engine::RectFrame ProceduralPolygon::screenFrame() const {
+    if (const engine::RectTransform* rect = rectTransform()) return rect->ComputeFrame();
+    return {};
+}
+
+bool ProceduralPolygon::GetScreenPositions(std::vector<engine::Vec2>& out) const {
+    out.clear();
+    const engine::RectFrame frame = screenFrame();
+    if (!frame.onCanvas) return false;
+    out.reserve(m_mesh.vertices().size());
+    for (const UIVertex& v : m_mesh.vertices()) out.push_back(frame.ToScreen(v.position));
+    return true;
 }
 
 void ProceduralPolygon::PopulateMesh(CustomVertexHelper& out) {
@@ -114,6 +142,11 @@ void ProceduralPolygon::PopulateMesh(CustomVertexHelper& out) {
         out.Clear();
         return;
     }
+    // The rect decides; the fields follow it so they stay a sensible fallback.
+    m_rectSize = rectSize();
+    m_pivot = pivot();
+    m_builtSize = m_rectSize;
+    m_builtPivot = m_pivot;
     m_nextKey.Assign(m_body, m_stroke, m_shadow, m_vertices, m_corners, m_rectSize);
     out.Clear();
     std::string error;
@@ -133,7 +166,7 @@ void ProceduralPolygon::PopulateMesh(CustomVertexHelper& out) {
 }
 
 const CustomVertexHelper& ProceduralPolygon::UpdateGeometry() {
-    if (m_geometryDirty) {
+    if (isGeometryDirty()) {
         PopulateMesh(m_mesh);
         m_geometryDirty = false;
     }
@@ -147,7 +180,15 @@ void ProceduralPolygon::ReleaseMesh() {
 }
 
 void ProceduralPolygon::Awake() {
+    const bool hadRect = rectTransform() != nullptr;
     engine::Graphic::Awake();
+    // Data from before rects existed keeps its size and pivot in the rect added here.
+    if (!hadRect) {
+        engine::RectTransform& rect = *rectTransform();
+        rect.SetPivot(m_pivot);
+        rect.SetSizeWithCurrentAnchors(0, m_rectSize.x);
+        rect.SetSizeWithCurrentAnchors(1, m_rectSize.y);
+    }
     // Values read from scene data are checked like edited ones.
     ValidateParameters();
     CheckSourceImage();

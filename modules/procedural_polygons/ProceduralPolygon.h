@@ -3,12 +3,15 @@
 // body, stroke and drop shadow, in place of a bitmap. The mesh comes from the shared cache of
 // MeshGenerator; the graphic keeps its own copy, moved for its pivot, for the front-end to draw.
 //
-// Until the toolkit's rectangles are available the rectangle's size and pivot are fields here.
+// Size and pivot come from the object's RectTransform. The m_rectSize/m_pivot fields stand in for
+// an object without one (before Awake) and seed the rect that Awake adds to an object read from
+// data written before rects existed.
 #include <string>
 #include <vector>
 
 #include "engine/Graphic.h"
 #include "engine/Math.h"
+#include "engine/RectTransform.h"
 #include "engine/TypeRegistry.h"
 #include "modules/procedural_polygons/Corner.h"
 #include "modules/procedural_polygons/CustomVertexHelper.h"
@@ -49,14 +52,16 @@ public:
     // Clamps bad values of every record, with a log line each.
     void ValidateParameters();
 
-    // The rectangle (centred mesh, moved for the pivot when it is not the centre).
-    engine::Vec2 rectSize() const { return m_rectSize; }
+    // The rectangle (centred mesh, moved for the pivot when it is not the centre): the RectTransform's
+    // when there is one, else the fields. The setters write through to the RectTransform.
+    engine::Vec2 rectSize() const;
     void SetRectSize(engine::Vec2 size);
-    engine::Vec2 pivot() const { return m_pivot; }
+    engine::Vec2 pivot() const;
     void SetPivot(engine::Vec2 pivot);
 
     // Toolkit-facing.
-    bool isGeometryDirty() const { return m_geometryDirty; }
+    // Also true when the rect's size or pivot moved since the mesh was built (layout, resizing).
+    bool isGeometryDirty() const;
     bool isMaterialDirty() const { return m_materialDirty; }
     void ClearMaterialDirty() { m_materialDirty = false; }
     // The sprite to draw with; empty means the plain white texture.
@@ -66,6 +71,13 @@ public:
     // Rebuilds the graphic's own mesh when the geometry is dirty; returns it.
     const CustomVertexHelper& UpdateGeometry();
     const CustomVertexHelper& mesh() const { return m_mesh; }
+    // Where mesh positions (pivot-relative, y up, rect units) land in screen pixels: the rect's
+    // frame, so scale and rotation of the rect and its parents apply. onCanvas is false without a
+    // rect under an enabled canvas.
+    engine::RectFrame screenFrame() const;
+    // Screen pixels of every vertex of mesh(), in order, reusing out's storage; false and empty
+    // when the graphic is not on a canvas.
+    bool GetScreenPositions(std::vector<engine::Vec2>& out) const;
     // The key of the cached mesh last used, or null.
     const MeshKey* key() const { return m_hasKey ? &m_key : nullptr; }
 
@@ -96,6 +108,9 @@ private:
     CustomVertexHelper m_mesh;
     bool m_geometryDirty = true;
     bool m_materialDirty = true;
+    // Size and pivot the current mesh was built for.
+    engine::Vec2 m_builtSize{0.0f};
+    engine::Vec2 m_builtPivot{0.5f};
 };
 
 }  // namespace Brisk::ProceduralPolygons

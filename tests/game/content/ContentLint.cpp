@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 namespace content_lint {
 namespace {
@@ -32,8 +33,10 @@ constexpr FieldRule kRules[] = {
     {"BuildingSlot", "m_input", RefKind::Local, ""},
     {"BuildingSlot", "m_predefinedOptions/*", RefKind::Asset, "BuildingConfig"},
     {"BuildingSlotInfluenceZoneLogic", "m_buildingSlot", RefKind::Local, "BuildingSlot"},
-    {"BuildingSlotInfluenceZoneLogic", "m_zoneVisualCurrent", RefKind::Local, "BuildingSlotInfluenceZoneVisual"},
-    {"BuildingSlotInfluenceZoneLogic", "m_zoneVisualPrevious", RefKind::Local, "BuildingSlotInfluenceZoneVisual"},
+    {"BuildingSlotInfluenceZoneLogic", "m_zoneVisualCurrent", RefKind::Local,
+     "BuildingSlotInfluenceZoneVisual"},
+    {"BuildingSlotInfluenceZoneLogic", "m_zoneVisualPrevious", RefKind::Local,
+     "BuildingSlotInfluenceZoneVisual"},
     {"BuildingSlotInfluenceZoneVisual", "m_lineRenderer", RefKind::Local, "LineRenderer"},
     {"HouseGrid", "m_content", RefKind::Asset, "HouseGridContent"},
     {"HouseGrid", "m_cellsContainer", RefKind::Local, ""},
@@ -104,13 +107,16 @@ public:
         LintScene(sceneName);
         LintBuildingTables();
         DrainAssets();
+        DrainTemplates();
         LintSlots();
         LintGrids();
         return std::move(m_problems);
     }
 
 private:
-    void Problem(const std::string& where, const std::string& message) { m_problems.push_back(where + ": " + message); }
+    void Problem(const std::string& where, const std::string& message) {
+        m_problems.push_back(where + ": " + message);
+    }
 
     std::optional<Json> ReadJson(const std::string& relative, const std::string& where) {
         const fs::path path = fs::path(m_root) / relative;
@@ -137,7 +143,8 @@ private:
             Problem(where, "asset path '" + path + "' leaves the content folder or is malformed");
         else
             document = ReadJson("resources/" + path + ".json", where);
-        if (document && !(document->is_object() && document->contains("type") && (*document)["type"].is_string())) {
+        if (document &&
+            !(document->is_object() && document->contains("type") && (*document)["type"].is_string())) {
             Problem("resources/" + path + ".json", "an asset needs a \"type\"");
             document.reset();
         }
@@ -160,7 +167,8 @@ private:
 
     // The root object of templates/<path>.json; null when missing or broken.
     const Json* TemplateRoot(const std::string& path, const std::string& where) {
-        if (auto it = m_templates.find(path); it != m_templates.end()) return it->second ? &*it->second : nullptr;
+        if (auto it = m_templates.find(path); it != m_templates.end())
+            return it->second ? &*it->second : nullptr;
         std::optional<Json> root;
         if (!IsSafeRelativePath(path)) {
             Problem(where, "template path '" + path + "' leaves the content folder or is malformed");
@@ -169,10 +177,12 @@ private:
                 !(*document)["objects"].empty() && (*document)["objects"][0].is_object())
                 root = (*document)["objects"][0];
             else
-                Problem("templates/" + path + ".json", "a template needs an \"objects\" array with its root object");
+                Problem("templates/" + path + ".json",
+                        "a template needs an \"objects\" array with its root object");
         }
         auto& slot = m_templates[path];
         slot = std::move(root);
+        if (slot) m_pendingTemplates.push_back(path);
         return slot ? &*slot : nullptr;
     }
 
@@ -195,7 +205,8 @@ private:
             for (size_t i = 0; i < node.size(); ++i) Walk(node[i], rest, at + "/" + std::to_string(i), visit);
             return;
         }
-        if (node.is_object() && node.contains(head)) Walk(node[head], rest, at + (at.empty() ? "" : "/") + head, visit);
+        if (node.is_object() && node.contains(head))
+            Walk(node[head], rest, at + (at.empty() ? "" : "/") + head, visit);
     }
 
     void CheckReference(const FieldRule& rule, const Json& value, const std::string& where) {
@@ -224,7 +235,8 @@ private:
     void CheckLocal(int id, const std::string& expected, const std::string& where) {
         if (auto c = m_componentIds.find(id); c != m_componentIds.end()) {
             if (!expected.empty() && c->second != expected)
-                Problem(where, "local id " + std::to_string(id) + " names a " + c->second + ", expected a " + expected);
+                Problem(where, "local id " + std::to_string(id) + " names a " + c->second + ", expected a " +
+                                   expected);
             return;
         }
         auto o = m_objects.find(id);
@@ -235,8 +247,8 @@ private:
         if (expected.empty()) return;
         for (const auto& [type, componentId] : o->second.components)
             if (type == expected) return;
-        Problem(where, "local id " + std::to_string(id) + " names object '" + o->second.name + "', which has no " +
-                           expected);
+        Problem(where, "local id " + std::to_string(id) + " names object '" + o->second.name +
+                           "', which has no " + expected);
     }
 
     void ApplyRules(const std::string& owner, const Json& fields, const std::string& where) {
@@ -251,8 +263,9 @@ private:
     // ---- scene ----
 
     static std::string NameOf(const Json& entry) {
-        return entry.is_object() && entry.contains("name") && entry["name"].is_string() ? entry["name"].get<std::string>()
-                                                                                         : "?";
+        return entry.is_object() && entry.contains("name") && entry["name"].is_string()
+                   ? entry["name"].get<std::string>()
+                   : "?";
     }
 
     void RegisterId(const Json& entry, const std::string& where, const std::function<void(int)>& store) {
@@ -315,10 +328,11 @@ private:
                 const Json& fields = FieldsOf(c);
                 const std::string at = where + ", component '" + type + "'";
                 ApplyRules(type, fields, at);
+                if (m_inTemplate) continue;  // a template's slots and grids are not the scene's
                 if (type == "BuildingSlot") AddSlot(c, fields, at, entry);
                 if (type == "HouseGrid") m_grids.push_back({at, fields});
-                if (type == "Population" && m_populationConfig.empty() && fields.contains("m_populationConfig") &&
-                    fields["m_populationConfig"].is_string())
+                if (type == "Population" && m_populationConfig.empty() &&
+                    fields.contains("m_populationConfig") && fields["m_populationConfig"].is_string())
                     m_populationConfig = fields["m_populationConfig"].get<std::string>();
                 if (type == "Population") ++m_populationCount;
             }
@@ -330,7 +344,8 @@ private:
     void AddSlot(const Json& component, const Json& fields, const std::string& where, const Json& object) {
         SlotInfo slot;
         slot.where = where;
-        if (fields.contains("m_slotId") && fields["m_slotId"].is_string()) slot.slotId = fields["m_slotId"].get<std::string>();
+        if (fields.contains("m_slotId") && fields["m_slotId"].is_string())
+            slot.slotId = fields["m_slotId"].get<std::string>();
         if (fields.contains("m_isUnlockedByDefault") && fields["m_isUnlockedByDefault"].is_boolean())
             slot.openAtStart = fields["m_isUnlockedByDefault"].get<bool>();
         slot.milestone = IntOr(fields, "m_milestoneRequired", 0);
@@ -363,6 +378,27 @@ private:
         if (m_populationCount == 0) Problem(file, "the scene has no Population component");
     }
 
+    // Each template is its own file: its local ids are its own. Templates reached from a template
+    // join the queue as they are found.
+    void DrainTemplates() {
+        const auto scene = std::make_tuple(m_usedIds, m_objects, m_componentIds);
+        m_inTemplate = true;
+        while (!m_pendingTemplates.empty()) {
+            const std::string path = m_pendingTemplates.back();
+            m_pendingTemplates.pop_back();
+            const Json root = *m_templates[path];
+            const std::string file = "templates/" + path + ".json";
+            m_usedIds.clear();
+            m_objects.clear();
+            m_componentIds.clear();
+            CollectIds(root, file, 0);
+            ReadObject(root, file, 0);
+            DrainAssets();
+        }
+        m_inTemplate = false;
+        std::tie(m_usedIds, m_objects, m_componentIds) = scene;
+    }
+
     // ---- assets ----
 
     void DrainAssets() {
@@ -392,7 +428,8 @@ private:
                 for (const Json& v : h["visuals"]) minLevel = std::min(minLevel, IntOr(v, "level", 0));
             if (IntOr(size, "x", 1) == 1 && IntOr(size, "y", 1) == 1 && minLevel < 2) hasStarter = true;
         });
-        if (!hasStarter) Problem(where, "no 1x1 house kind starting below level 2, so grids cannot be filled");
+        if (!hasStarter)
+            Problem(where, "no 1x1 house kind starting below level 2, so grids cannot be filled");
     }
 
     void LintBuildingTables() {
@@ -416,7 +453,9 @@ private:
             if (!building) return;
             const Json& b = FieldsOf(*building);
             const std::string file = "resources/" + path + ".json";
-            const std::string id = b.contains("buildingId") && b["buildingId"].is_string() ? b["buildingId"].get<std::string>() : "";
+            const std::string id = b.contains("buildingId") && b["buildingId"].is_string()
+                                       ? b["buildingId"].get<std::string>()
+                                       : "";
             if (id.empty()) Problem(file, "empty buildingId");
             if (++seen[id] == 2) Problem(where, "buildingId '" + id + "' is listed more than once");
             const int visuals = b.contains("visualPrefabs") && b["visualPrefabs"].is_array()
@@ -424,8 +463,9 @@ private:
                                     : 0;
             // One look per stage of stars: 0 stars up to all stars of every evolution.
             if (totalStars >= 0 && visuals < totalStars + 1)
-                Problem(file, "building '" + id + "' has " + std::to_string(visuals) + " visualPrefabs, needs " +
-                                  std::to_string(totalStars + 1) + " (one per star stage)");
+                Problem(file, "building '" + id + "' has " + std::to_string(visuals) +
+                                  " visualPrefabs, needs " + std::to_string(totalStars + 1) +
+                                  " (one per star stage)");
         });
         for (const char* id : kRequiredBuildingIds)
             if (!seen.count(id)) Problem(where, std::string("building type '") + id + "' is missing");
@@ -433,7 +473,8 @@ private:
 
     // Returns the stars of all evolutions, or -1 when the table is unusable.
     int LintEvolutions(const Json& fields, const std::string& where) {
-        if (!fields.contains("evolutions") || !fields["evolutions"].is_array() || fields["evolutions"].empty()) {
+        if (!fields.contains("evolutions") || !fields["evolutions"].is_array() ||
+            fields["evolutions"].empty()) {
             Problem(where, "the evolution table is empty");
             return -1;
         }
@@ -461,7 +502,8 @@ private:
         if (!config) return 0;
         const Json& fields = FieldsOf(*config);
         const std::string where = "resources/" + m_populationConfig + ".json";
-        if (!fields.contains("milestones") || !fields["milestones"].is_array() || fields["milestones"].empty()) {
+        if (!fields.contains("milestones") || !fields["milestones"].is_array() ||
+            fields["milestones"].empty()) {
             Problem(where, "no milestones");
             return 0;
         }
@@ -481,11 +523,14 @@ private:
         const int milestones = MilestoneCount();
         std::map<std::string, int> ids;
         for (const SlotInfo& slot : m_slots) {
-            if (slot.slotId.empty()) Problem(slot.where, "empty m_slotId");
-            else if (++ids[slot.slotId] == 2) Problem(slot.where, "slot id '" + slot.slotId + "' is used more than once");
+            if (slot.slotId.empty())
+                Problem(slot.where, "empty m_slotId");
+            else if (++ids[slot.slotId] == 2)
+                Problem(slot.where, "slot id '" + slot.slotId + "' is used more than once");
             if (slot.milestone > milestones)
-                Problem(slot.where, "slot '" + slot.slotId + "' needs milestone " + std::to_string(slot.milestone) +
-                                        ", but there are only " + std::to_string(milestones));
+                Problem(slot.where, "slot '" + slot.slotId + "' needs milestone " +
+                                        std::to_string(slot.milestone) + ", but there are only " +
+                                        std::to_string(milestones));
         }
         // Opened slots that can also be tapped open the slots they list, until nothing changes.
         std::vector<bool> open(m_slots.size());
@@ -503,7 +548,8 @@ private:
                 }
             }
         }
-        if (!m_slots.empty() && std::none_of(m_slots.begin(), m_slots.end(), [](const SlotInfo& s) { return s.openAtStart; }))
+        if (!m_slots.empty() &&
+            std::none_of(m_slots.begin(), m_slots.end(), [](const SlotInfo& s) { return s.openAtStart; }))
             Problem("scene", "no building slot is open at the start");
         for (size_t i = 0; i < m_slots.size(); ++i)
             if (!open[i] || m_slots[i].milestone > milestones)
@@ -513,18 +559,20 @@ private:
     void LintGrids() {
         for (const auto& [where, fields] : m_grids) {
             int sizeX = 0, sizeY = 0;
-            if (fields.contains("m_gridSize") && fields["m_gridSize"].is_array() && fields["m_gridSize"].size() == 2) {
+            if (fields.contains("m_gridSize") && fields["m_gridSize"].is_array() &&
+                fields["m_gridSize"].size() == 2) {
                 sizeX = fields["m_gridSize"][0].is_number_integer() ? fields["m_gridSize"][0].get<int>() : 0;
                 sizeY = fields["m_gridSize"][1].is_number_integer() ? fields["m_gridSize"][1].get<int>() : 0;
             }
             if (sizeX <= 0 || sizeY <= 0) Problem(where, "m_gridSize must be two positive integers");
             auto inside = [&](const Json& cell) {
-                return cell.is_array() && cell.size() == 2 && cell[0].is_number_integer() && cell[1].is_number_integer() &&
-                       cell[0].get<int>() >= 0 && cell[1].get<int>() >= 0 && cell[0].get<int>() < sizeX &&
-                       cell[1].get<int>() < sizeY;
+                return cell.is_array() && cell.size() == 2 && cell[0].is_number_integer() &&
+                       cell[1].is_number_integer() && cell[0].get<int>() >= 0 && cell[1].get<int>() >= 0 &&
+                       cell[0].get<int>() < sizeX && cell[1].get<int>() < sizeY;
             };
             Walk(fields, "m_excludedCells/*", "", [&](const Json& cell, const std::string& at) {
-                if (!inside(cell)) Problem(where + ", field '" + at + "'", "cell " + cell.dump() + " is outside the grid");
+                if (!inside(cell))
+                    Problem(where + ", field '" + at + "'", "cell " + cell.dump() + " is outside the grid");
             });
             Walk(fields, "m_evolutionRequired/*", "", [&](const Json& entry, const std::string& at) {
                 const std::string here = where + ", field '" + at + "'";
@@ -545,6 +593,8 @@ private:
     std::map<std::string, std::optional<Json>> m_assets;
     std::map<std::string, std::optional<Json>> m_templates;
     std::vector<std::string> m_pendingAssets;
+    std::vector<std::string> m_pendingTemplates;
+    bool m_inTemplate = false;
     std::set<int> m_usedIds;
     std::map<int, ObjectInfo> m_objects;
     std::map<int, std::string> m_componentIds;

@@ -31,13 +31,16 @@ struct Files {
     std::map<std::string, std::string> raw;  // written as they are, after json
 
     Json& Scene() { return json["scenes/City.json"]; }
-    Json& Slot(int index) { return Scene()["objects"][static_cast<size_t>(1 + index)]["components"][0]["fields"]; }
+    Json& Slot(int index) {
+        return Scene()["objects"][static_cast<size_t>(1 + index)]["components"][0]["fields"];
+    }
     Json& Grid() { return Scene()["objects"][4]["components"][0]["fields"]; }
     Json& Building(const std::string& id) { return json["resources/B/" + id + ".json"]["fields"]; }
     Json& Evolutions() { return json["resources/Evo.json"]["fields"]["evolutions"]; }
 };
 
-Json SlotObject(int objectId, int componentId, const std::string& slotId, bool open, int milestone, Json unlocks) {
+Json SlotObject(int objectId, int componentId, const std::string& slotId, bool open, int milestone,
+                Json unlocks) {
     return {{"id", objectId},
             {"name", "Slot " + slotId},
             {"components",
@@ -66,25 +69,30 @@ Files SoundCity() {
             {"fields", {{"buildingId", id}, {"visualPrefabs", {"T/Model", "T/Model", "T/Model"}}}}};
         buildings.push_back("B/" + id);
     }
-    f.json["resources/AllBuildingsConfig.json"] = {{"type", "AllBuildingsConfig"},
-                                                   {"fields", {{"buildings", buildings}, {"evolutionConfig", "Evo"}}}};
-    f.json["resources/Evo.json"] = {{"type", "BuildingsEvolutionConfig"},
-                                    {"fields",
-                                     {{"evolutions",
-                                       {{{"starsCount", 1}, {"levelsPerStar", 2}}, {{"starsCount", 1}, {"levelsPerStar", 2}}}}}}};
+    f.json["resources/AllBuildingsConfig.json"] = {
+        {"type", "AllBuildingsConfig"}, {"fields", {{"buildings", buildings}, {"evolutionConfig", "Evo"}}}};
+    f.json["resources/Evo.json"] = {
+        {"type", "BuildingsEvolutionConfig"},
+        {"fields",
+         {{"evolutions",
+           {{{"starsCount", 1}, {"levelsPerStar", 2}}, {{"starsCount", 1}, {"levelsPerStar", 2}}}}}}};
     f.json["resources/Pop.json"] = {
         {"type", "PopulationConfig"},
-        {"fields", {{"populationBase", 5}, {"milestones", {{{"populationRequired", 10}}, {{"populationRequired", 20}}}}}}};
+        {"fields",
+         {{"populationBase", 5},
+          {"milestones", {{{"populationRequired", 10}}, {{"populationRequired", 20}}}}}}};
     f.json["resources/Burnt.json"] = {{"type", "BurntHouseConfig"}, {"fields", {{"variants", {"T/Model"}}}}};
     f.json["resources/House.json"] = {
         {"type", "HouseConfig"},
-        {"fields", {{"burntVisuals", "Burnt"}, {"visuals", {{{"level", 1}, {"visualPrefabs", {"T/Model"}}}}}}}};
+        {"fields",
+         {{"burntVisuals", "Burnt"}, {"visuals", {{{"level", 1}, {"visualPrefabs", {"T/Model"}}}}}}}};
     f.json["resources/Grid.json"] = {{"type", "HouseGridContent"},
                                      {"fields", {{"allowedConfigs", {{{"config", "House"}, {"limit", 0}}}}}}};
     Json objects = Json::array();
-    objects.push_back({{"id", 1},
-                       {"name", "Managers"},
-                       {"components", {{{"type", "Population"}, {"id", 2}, {"fields", {{"m_populationConfig", "Pop"}}}}}}});
+    objects.push_back(
+        {{"id", 1},
+         {"name", "Managers"},
+         {"components", {{{"type", "Population"}, {"id", 2}, {"fields", {{"m_populationConfig", "Pop"}}}}}}});
     objects.push_back(SlotObject(10, 11, "s1", true, 0, {21}));
     objects.push_back(SlotObject(20, 21, "s2", false, 1, {30}));
     objects.push_back(SlotObject(30, 31, "s3", false, 2, Json::array()));
@@ -122,28 +130,61 @@ struct BrokenCase {
 };
 
 const BrokenCase kBrokenCases[] = {
-    {"duplicate slot id", [](Files& f) { f.Slot(1)["m_slotId"] = "s1"; }, "slot id 's1' is used more than once"},
+    {"duplicate slot id", [](Files& f) { f.Slot(1)["m_slotId"] = "s1"; },
+     "slot id 's1' is used more than once"},
     {"empty slot id", [](Files& f) { f.Slot(2)["m_slotId"] = ""; }, "empty m_slotId"},
-    {"dangling unlock", [](Files& f) { f.Slot(0)["m_unlocksOtherSlots"] = {21, 99}; }, "local id 99 does not exist"},
-    {"unlock of an object without a slot", [](Files& f) { f.Slot(0)["m_unlocksOtherSlots"] = {21, 1}; },
+    {"dangling unlock",
+     [](Files& f) {
+         f.Slot(0)["m_unlocksOtherSlots"] = {21, 99};
+     },
+     "local id 99 does not exist"},
+    {"unlock of an object without a slot",
+     [](Files& f) {
+         f.Slot(0)["m_unlocksOtherSlots"] = {21, 1};
+     },
      "names object 'Managers', which has no BuildingSlot"},
-    {"unlock of another component type", [](Files& f) { f.Slot(0)["m_unlocksOtherSlots"] = {21, 2}; },
+    {"unlock of another component type",
+     [](Files& f) {
+         f.Slot(0)["m_unlocksOtherSlots"] = {21, 2};
+     },
      "local id 2 names a Population, expected a BuildingSlot"},
     {"dangling tap target", [](Files& f) { f.Slot(2)["m_input"] = 77; }, "local id 77 does not exist"},
-    {"duplicate local id", [](Files& f) { f.Scene()["objects"][4]["children"][0]["id"] = 12; }, "duplicate local id 12"},
+    {"duplicate local id", [](Files& f) { f.Scene()["objects"][4]["children"][0]["id"] = 12; },
+     "duplicate local id 12"},
     {"missing predefined building", [](Files& f) { f.Slot(0)["m_predefinedOptions"] = {"B/b9"}; },
      "'resources/B/b9.json' does not exist"},
     {"asset of the wrong type", [](Files& f) { f.Grid()["m_content"] = "Pop"; },
      "asset 'Pop' is a PopulationConfig, expected a HouseGridContent"},
     {"missing building model", [](Files& f) { f.Building("b3")["visualPrefabs"][1] = "T/Nope"; },
      "'templates/T/Nope.json' does not exist"},
-    {"missing house model", [](Files& f) { f.json["resources/House.json"]["fields"]["visuals"][0]["visualPrefabs"] = {"T/Gone"}; },
+    {"missing house model",
+     [](Files& f) { f.json["resources/House.json"]["fields"]["visuals"][0]["visualPrefabs"] = {"T/Gone"}; },
      "'templates/T/Gone.json' does not exist"},
-    {"missing burnt model", [](Files& f) { f.json["resources/Burnt.json"]["fields"]["variants"] = {"T/Ash"}; },
+    {"missing burnt model",
+     [](Files& f) { f.json["resources/Burnt.json"]["fields"]["variants"] = {"T/Ash"}; },
      "'templates/T/Ash.json' does not exist"},
     {"template path leaving the folder", [](Files& f) { f.Grid()["m_houseSlotPrefab"] = "../../etc/passwd"; },
      "template path '../../etc/passwd' leaves the content folder"},
-    {"broken template file", [](Files& f) { f.raw["templates/T/Cell.json"] = "{\"objects\": ["; }, "not valid JSON"},
+    {"dangling id inside a template",
+     [](Files& f) {
+         f.json["templates/T/Cell.json"] = {
+             {"objects",
+              {{{"id", 1},
+                {"name", "Cell"},
+                {"components", {{{"type", "DecorationLine"}, {"fields", {{"m_lineRenderer", 9}}}}}}}}}};
+     },
+     "templates/T/Cell.json: object 'Cell', component 'DecorationLine', field 'm_lineRenderer': local id 9 "
+     "does not exist"},
+    {"missing asset named inside a template",
+     [](Files& f) {
+         f.json["templates/T/Cell.json"] = {
+             {"objects",
+              {{{"name", "Cell"},
+                {"components", {{{"type", "HouseGrid"}, {"fields", {{"m_content", "Nope"}}}}}}}}}};
+     },
+     "'resources/Nope.json' does not exist"},
+    {"broken template file", [](Files& f) { f.raw["templates/T/Cell.json"] = "{\"objects\": ["; },
+     "not valid JSON"},
     {"slot nobody opens", [](Files& f) { f.Slot(0)["m_unlocksOtherSlots"] = Json::array(); },
      "slot 's2' can never be reached"},
     {"chain broken by an impossible milestone", [](Files& f) { f.Slot(1)["m_milestoneRequired"] = 3; },
@@ -159,14 +200,21 @@ const BrokenCase kBrokenCases[] = {
      "no milestones"},
     {"no population", [](Files& f) { f.Scene()["objects"][0]["components"] = Json::array(); },
      "the scene has no Population component"},
-    {"zero levels per star", [](Files& f) { f.Evolutions()[1]["levelsPerStar"] = 0; }, "levelsPerStar must be positive"},
+    {"zero levels per star", [](Files& f) { f.Evolutions()[1]["levelsPerStar"] = 0; },
+     "levelsPerStar must be positive"},
     {"negative stars", [](Files& f) { f.Evolutions()[0]["starsCount"] = -1; }, "starsCount must be positive"},
-    {"empty evolution table", [](Files& f) { f.Evolutions() = Json::array(); }, "the evolution table is empty"},
-    {"building type missing", [](Files& f) { f.Building("b8")["buildingId"] = "b9"; }, "building type 'b8' is missing"},
-    {"fire station missing", [](Files& f) { f.Building("b1")["buildingId"] = "B1"; }, "building type 'b1' is missing"},
+    {"empty evolution table", [](Files& f) { f.Evolutions() = Json::array(); },
+     "the evolution table is empty"},
+    {"building type missing", [](Files& f) { f.Building("b8")["buildingId"] = "b9"; },
+     "building type 'b8' is missing"},
+    {"fire station missing", [](Files& f) { f.Building("b1")["buildingId"] = "B1"; },
+     "building type 'b1' is missing"},
     {"building id twice", [](Files& f) { f.Building("b7")["buildingId"] = "b2"; },
      "buildingId 'b2' is listed more than once"},
-    {"fewer visuals than star stages", [](Files& f) { f.Building("b2")["visualPrefabs"] = {"T/Model", "T/Model"}; },
+    {"fewer visuals than star stages",
+     [](Files& f) {
+         f.Building("b2")["visualPrefabs"] = {"T/Model", "T/Model"};
+     },
      "building 'b2' has 2 visualPrefabs, needs 3 (one per star stage)"},
     // Default evolutions have 3 stars of 5 levels: a missing starsCount is not zero.
     {"stars count left at its default", [](Files& f) { f.Evolutions()[0].erase("starsCount"); },
@@ -174,7 +222,10 @@ const BrokenCase kBrokenCases[] = {
     {"evolution requirement beyond the table",
      [](Files& f) { f.Grid()["m_evolutionRequired"][0]["evolutionNumber"] = 3; },
      "evolution 3 does not exist (the table has 2)"},
-    {"excluded cell outside the grid", [](Files& f) { f.Grid()["m_excludedCells"] = {{3, 0}}; },
+    {"excluded cell outside the grid",
+     [](Files& f) {
+         f.Grid()["m_excludedCells"] = {{3, 0}};
+     },
      "cell [3,0] is outside the grid"},
     {"grid content without a starter house",
      [](Files& f) { f.json["resources/House.json"]["fields"]["visuals"][0]["level"] = 2; },

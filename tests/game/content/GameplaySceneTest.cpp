@@ -14,15 +14,14 @@
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
 #include "game/city/BuildingSlot.h"
-#include "game/city/CityTypes.h"
 #include "game/city/HouseSlot.h"
 #include "game/city/Population.h"
 #include "game/core/DefaultEventBus.h"
 #include "game/core/Events.h"
+#include "game/core/GameTypes.h"
 #include "game/core/ObjectTracker.h"
 #include "game/core/Services.h"
 #include "game/economy/AllBuildingsConfig.h"
-#include "game/economy/EconomyTypes.h"
 #include "game/economy/PlayerProgress.h"
 #include "game/persistence/IStorage.h"
 #include "tests/support/TestEngine.h"
@@ -42,15 +41,17 @@ protected:
     void OverrideOf(const Game::StorageRecordType&, std::shared_ptr<Game::IStorageData> data) override {
         progress = std::static_pointer_cast<Game::PlayerProgress>(data);
     }
-    void EraseOf(const Game::StorageRecordType&) override { progress = std::make_shared<Game::PlayerProgress>(); }
+    void EraseOf(const Game::StorageRecordType&) override {
+        progress = std::make_shared<Game::PlayerProgress>();
+    }
 };
 
 class GameplaySceneTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         engine::RegisterEngineTypes();
-        Game::RegisterEconomyTypes();
-        Game::RegisterCityTypes();
+        // The economy and city types, plus the scene controller the scene carries.
+        Game::RegisterGameTypes();
     }
     void SetUp() override {
         Game::ObjectTracker::Clear();
@@ -73,7 +74,8 @@ protected:
     }
     std::map<std::string, Game::BuildingSlot*> Slots() {
         std::map<std::string, Game::BuildingSlot*> slots;
-        for (Game::BuildingSlot* slot : Game::ObjectTracker::Get<Game::BuildingSlot>()) slots[slot->slotId()] = slot;
+        for (Game::BuildingSlot* slot : Game::ObjectTracker::Get<Game::BuildingSlot>())
+            slots[slot->slotId()] = slot;
         return slots;
     }
     std::set<std::string> OpenSlots() {
@@ -84,7 +86,8 @@ protected:
     }
     int HousesShown() {
         int count = 0;
-        for (Game::HouseSlot* house : Game::ObjectTracker::Get<Game::HouseSlot>()) count += house->hasHouse() ? 1 : 0;
+        for (Game::HouseSlot* house : Game::ObjectTracker::Get<Game::HouseSlot>())
+            count += house->hasHouse() ? 1 : 0;
         return count;
     }
     // What the purchase popup does: the record, then the event; the population follows a frame later.
@@ -140,7 +143,8 @@ TEST_F(GameplaySceneTest, FreshBuildingsGrowHousesAndTheFirstMilestoneIsWithinRe
     EXPECT_GT(HousesShown(), 5) << "a fresh building reaches the cells around its plot";
     EXPECT_GT(population->currentPopulation(), empty);
     // The six slots that need no milestone, each at its second star (level 10), pass milestone 1.
-    const char* early[][2] = {{"A1", "b1"}, {"A2", "b2"}, {"A3", "b3"}, {"B1", "b4"}, {"B2", "b5"}, {"B3", "b6"}};
+    const char* early[][2] = {{"A1", "b1"}, {"A2", "b2"}, {"A3", "b3"},
+                              {"B1", "b4"}, {"B2", "b5"}, {"B3", "b6"}};
     for (const auto& [slot, building] : early) Build(slot, building, 10);
     EXPECT_GE(population->currentMilestone(), 1) << "population " << population->currentPopulation();
     EXPECT_TRUE(Slots().at("C1")->isMilestoneReached());

@@ -9,7 +9,8 @@ namespace {
 
 TEST(GeneratedContent, CommittedFilesMatchTheGenerator) {
     if (std::system("python3 --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
-    const std::filesystem::path script = std::filesystem::path(CITY_CONTENT_DIR).parent_path() / "scripts" / "gen_content.py";
+    const std::filesystem::path script =
+        std::filesystem::path(CITY_CONTENT_DIR).parent_path() / "scripts" / "gen_content.py";
     ASSERT_TRUE(std::filesystem::exists(script)) << script;
     // --check writes nothing; it exits 1 and names the stale files when a table and its JSON disagree.
     const std::string command = "python3 '" + script.string() + "' --check";

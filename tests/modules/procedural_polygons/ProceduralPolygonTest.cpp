@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/Canvas.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/RectTransform.h"
 #include "engine/SceneBuilder.h"
+#include "engine/Transform.h"
 #include "modules/procedural_polygons/MeshGenerator.h"
 #include "modules/procedural_polygons/PolygonTypes.h"
 #include "modules/procedural_polygons/ProceduralPolygon.h"
@@ -198,8 +201,10 @@ TEST_F(ProceduralPolygonTest, SpriteNamesThatCouldLeaveTheSpritesFolderAreRefuse
         const char* name;
         bool kept;
     };
-    const Case cases[] = {{"Buttons/Round", true}, {"", true},      {"../secret", false},
-                          {"/etc/passwd", false},  {"a\\b", false}, {"C:icon", false}};
+    const Case cases[] = {{"Buttons/Round", true},   {"", true},         {"../secret", false},
+                          {"/etc/passwd", false},    {"a\\b", false},    {"C:icon", false},
+                          {"Buttons//Round", false}, {"./Round", false}, {"Buttons/", false},
+                          {"Round\nName", false}};
     for (const Case& c : cases) {
         engine::LogCapture log;
         polygon->SetSourceImage(c.name);
@@ -207,6 +212,159 @@ TEST_F(ProceduralPolygonTest, SpriteNamesThatCouldLeaveTheSpritesFolderAreRefuse
         EXPECT_EQ(log.Count(engine::LogLevel::Warning, "is refused"), c.kept ? 0 : 1) << c.name;
         EXPECT_TRUE(polygon->isMaterialDirty());
     }
+}
+
+// Extent of the mesh's positions.
+struct Bounds {
+    engine::Vec2 lo{1e9f}, hi{-1e9f};
+};
+template <class Positions, class Get>
+Bounds BoundsOf(const Positions& positions, Get get) {
+    Bounds b;
+    for (const auto& p : positions) {
+        b.lo = glm::min(b.lo, get(p));
+        b.hi = glm::max(b.hi, get(p));
+    }
+    return b;
+}
+Bounds MeshBounds(const CustomVertexHelper& mesh) {
+    return BoundsOf(mesh.vertices(), [](const UIVertex& v) { return v.position; });
+}
+
+TEST_F(ProceduralPolygonTest, MeshTakesItsSizeAndPivotFromTheRect) {
+    ProceduralPolygon* polygon = Make("Panel");
+    engine::RectTransform& rect = *polygon->rectTransform();
+    rect.SetSizeDelta({200, 100});
+    const CustomVertexHelper& mesh = polygon->UpdateGeometry();
+    ASSERT_NE(polygon->key(), nullptr);
+    EXPECT_EQ(polygon->key()->size(), engine::Vec2(200, 100));
+    EXPECT_EQ(polygon->rectSize(), engine::Vec2(200, 100));
+    // The outer anti-aliasing ring lies half a unit outside the rect.
+    Bounds b = MeshBounds(mesh);
+    EXPECT_NEAR(b.lo.x, -100.5f, 1e-4f);
+    EXPECT_NEAR(b.hi.x, 100.5f, 1e-4f);
+    EXPECT_NEAR(b.lo.y, -50.5f, 1e-4f);
+    EXPECT_NEAR(b.hi.y, 50.5f, 1e-4f);
+
+    rect.SetPivot({1, 0});
+    EXPECT_TRUE(polygon->isGeometryDirty());
+    b = MeshBounds(polygon->UpdateGeometry());
+    EXPECT_NEAR(b.lo.x, -200.5f, 1e-4f);
+    EXPECT_NEAR(b.hi.y, 100.5f, 1e-4f);
+}
+
+TEST_F(ProceduralPolygonTest, ResizingTheRectRebuildsMovingItDoesNot) {
+    struct Case {
+        const char* name;
+        void (*change)(engine::RectTransform& rect, engine::RectTransform& parent);
+        engine::Vec2 size;  // expected afterwards
+        bool rebuilds;
+    };
+    const Case cases[] = {
+        {"size delta",
+         [](engine::RectTransform& r, engine::RectTransform&) {
+             r.SetSizeDelta({300, 80});
+         },
+         {300, 80},
+         true},
+        {"stretched in a parent that grows",
+         [](engine::RectTransform& r, engine::RectTransform& p) {
+             r.SetAnchorMin({0, 0});
+             r.SetAnchorMax({1, 1});
+             r.SetSizeDelta({-20, -20});
+             p.SetSizeDelta({400, 300});
+         },
+         {380, 280},
+         true},
+        {"moved",
+         [](engine::RectTransform& r, engine::RectTransform&) {
+             r.SetAnchoredPosition({30, -7});
+         },
+         {200, 100},
+         false},
+        {"parent resized, fixed anchors",
+         [](engine::RectTransform&, engine::RectTransform& p) {
+             p.SetSizeDelta({400, 300});
+         },
+         {200, 100},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::GameObject* parent = engine::GameObject::Create("Parent");
+        engine::RectTransform& parentRect = engine::RectTransform::Require(*parent);
+        parentRect.SetSizeDelta({500, 500});
+        ProceduralPolygon* polygon = Make("Panel");
+        polygon->transform().SetParent(&parent->transform(), false);
+        engine::RectTransform& rect = *polygon->rectTransform();
+        rect.SetSizeDelta({200, 100});
+        polygon->UpdateGeometry();
+        const MeshKey before = *polygon->key();
+        EXPECT_FALSE(polygon->isGeometryDirty());
+
+        c.change(rect, parentRect);
+        EXPECT_EQ(polygon->isGeometryDirty(), c.rebuilds);
+        polygon->UpdateGeometry();
+        EXPECT_FALSE(polygon->isGeometryDirty());
+        EXPECT_EQ(polygon->key()->size(), c.size);
+        EXPECT_EQ(MeshGenerator::IsCached(before), !c.rebuilds) << "the old mesh is released";
+        engine::Object::Destroy(parent);
+        m_engine.Frames(1);
+    }
+}
+
+TEST_F(ProceduralPolygonTest, ScreenPositionsFollowTheRectOnItsCanvas) {
+    engine::GameObject* root = engine::GameObject::Create("Canvas");
+    root->AddComponent<engine::Canvas>()->SetScaleFactor(2);
+    ProceduralPolygon* polygon = Make("Panel");
+    std::vector<engine::Vec2> screen{{1, 1}};
+    polygon->UpdateGeometry();
+    EXPECT_FALSE(polygon->GetScreenPositions(screen)) << "not on a canvas yet";
+    EXPECT_TRUE(screen.empty());
+
+    polygon->transform().SetParent(&root->transform(), false);
+    polygon->transform().SetLocalScale({1.5f, 1.5f, 1});
+    engine::RectTransform& rect = *polygon->rectTransform();
+    rect.SetAnchorMin({0, 0});
+    rect.SetAnchorMax({0, 0});
+    rect.SetPivot({0.25f, 0.75f});
+    rect.SetSizeDelta({200, 100});
+    rect.SetAnchoredPosition({120, 300});
+    const CustomVertexHelper& mesh = polygon->UpdateGeometry();
+    ASSERT_TRUE(polygon->GetScreenPositions(screen));
+    ASSERT_EQ(screen.size(), mesh.vertices().size());
+
+    // The outermost ring sits half a unit outside the rect's world corners: 0.5 x 1.5 x 2 pixels.
+    engine::Vec2 corners[4];
+    rect.GetWorldCorners(corners);
+    const Bounds onScreen = BoundsOf(screen, [](const engine::Vec2& p) { return p; });
+    const float ring = 0.5f * 1.5f * 2.0f;
+    EXPECT_NEAR(onScreen.lo.x, corners[0].x - ring, 1e-3f);
+    EXPECT_NEAR(onScreen.lo.y, corners[0].y - ring, 1e-3f);
+    EXPECT_NEAR(onScreen.hi.x, corners[2].x + ring, 1e-3f);
+    EXPECT_NEAR(onScreen.hi.y, corners[2].y + ring, 1e-3f);
+    // The pivot itself lands where the rect puts it: anchor corner plus anchoredPosition, in pixels.
+    EXPECT_EQ(polygon->screenFrame().ToScreen({0, 0}), engine::Vec2(240, 600));
+}
+
+TEST_F(ProceduralPolygonTest, WithoutARectTheFieldsServeAndSeedTheRectAddedOnWaking) {
+    engine::GameObject* go = engine::GameObject::Create("Sleeping");
+    go->SetActive(false);
+    auto* polygon = go->AddComponent<ProceduralPolygon>();
+    polygon->SetRectSize({80, 40});
+    polygon->SetPivot({0, 1});
+    EXPECT_EQ(polygon->rectTransform(), nullptr);
+    EXPECT_EQ(polygon->rectSize(), engine::Vec2(80, 40));
+    EXPECT_EQ(polygon->pivot(), engine::Vec2(0, 1));
+    go->SetActive(true);
+    ASSERT_NE(polygon->rectTransform(), nullptr);
+    EXPECT_EQ(polygon->rectTransform()->sizeDelta(), engine::Vec2(80, 40));
+    EXPECT_EQ(polygon->rectTransform()->pivot(), engine::Vec2(0, 1));
+    // From now on the rect decides, and the setters write through to it.
+    polygon->SetRectSize({60, 30});
+    EXPECT_EQ(polygon->rectTransform()->sizeDelta(), engine::Vec2(60, 30));
+    EXPECT_EQ(polygon->UpdateGeometry().vertexCount(), 16);
+    EXPECT_EQ(polygon->key()->size(), engine::Vec2(60, 30));
 }
 
 // Reads a scene from text with the polygon types registered.
@@ -248,6 +406,19 @@ TEST_F(ProceduralPolygonTest, ReadFromSceneDataWithOldCornersAndBadValues) {
     EXPECT_EQ(polygon->GetStrokeSettings().position(), OutlinePosition::Inside);
     EXPECT_EQ(log.Count(engine::LogLevel::Warning, "stroke width -2"), 1);
     EXPECT_GT(polygon->UpdateGeometry().vertexCount(), 0);
+}
+
+TEST_F(ProceduralPolygonTest, ARectGivenInSceneDataWinsOverTheOldSizeField) {
+    const auto roots = BuildScene(m_engine, R"({"objects": [{"name": "Card", "components": [
+        {"type": "RectTransform", "fields": {"m_sizeDelta": [200, 100], "m_pivot": [0, 0]}},
+        {"type": "ProceduralPolygon", "fields": {"m_rectSize": [80, 40], "m_pivot": [1, 1]}}]}]})");
+    ASSERT_EQ(roots.size(), 1u);
+    auto* polygon = roots[0]->GetComponent<ProceduralPolygon>();
+    ASSERT_NE(polygon, nullptr);
+    EXPECT_EQ(polygon->rectSize(), engine::Vec2(200, 100));
+    EXPECT_EQ(polygon->pivot(), engine::Vec2(0, 0));
+    polygon->UpdateGeometry();
+    EXPECT_EQ(polygon->key()->size(), engine::Vec2(200, 100));
 }
 
 }  // namespace

@@ -61,12 +61,12 @@ bool InputScript::KeyFromName(std::string_view name, engine::KeyCode& key) {
         return true;
     }
     static constexpr std::pair<std::string_view, engine::KeyCode> kNamed[] = {
-        {"escape", engine::KeyCode::Escape},      {"esc", engine::KeyCode::Escape},
-        {"space", engine::KeyCode::Space},        {"return", engine::KeyCode::Return},
-        {"enter", engine::KeyCode::Return},       {"backspace", engine::KeyCode::Backspace},
-        {"shift", engine::KeyCode::LeftShift},    {"control", engine::KeyCode::LeftControl},
-        {"up", engine::KeyCode::UpArrow},         {"down", engine::KeyCode::DownArrow},
-        {"left", engine::KeyCode::LeftArrow},     {"right", engine::KeyCode::RightArrow},
+        {"escape", engine::KeyCode::Escape},   {"esc", engine::KeyCode::Escape},
+        {"space", engine::KeyCode::Space},     {"return", engine::KeyCode::Return},
+        {"enter", engine::KeyCode::Return},    {"backspace", engine::KeyCode::Backspace},
+        {"shift", engine::KeyCode::LeftShift}, {"control", engine::KeyCode::LeftControl},
+        {"up", engine::KeyCode::UpArrow},      {"down", engine::KeyCode::DownArrow},
+        {"left", engine::KeyCode::LeftArrow},  {"right", engine::KeyCode::RightArrow},
     };
     for (const auto& [known, code] : kNamed)
         if (n == known) {
@@ -92,7 +92,8 @@ InputScript InputScript::Parse(std::string_view text, std::string_view sourceNam
         if (words.empty()) continue;
 
         auto refuse = [&](const std::string& why) {
-            engine::Log::Warning(fmt::format("[InputScript] {}:{}: {}; line skipped", sourceName, lineNumber, why));
+            engine::Log::Warning(
+                fmt::format("[InputScript] {}:{}: {}; line skipped", sourceName, lineNumber, why));
             ++script.m_errors;
         };
         const std::string name = Lower(words[0]);
@@ -117,7 +118,8 @@ InputScript InputScript::Parse(std::string_view text, std::string_view sourceNam
             }
         } else {
             if (words.size() != command->numbers + 1) {
-                refuse(fmt::format("'{}' takes {} numbers, got {}", name, command->numbers, words.size() - 1));
+                refuse(
+                    fmt::format("'{}' takes {} numbers, got {}", name, command->numbers, words.size() - 1));
                 continue;
             }
             double v[5] = {};
@@ -161,7 +163,8 @@ InputScript InputScript::Parse(std::string_view text, std::string_view sourceNam
                 refuse(fmt::format("duration {} is outside 0..{} seconds", action.duration, kMaxSeconds));
                 continue;
             }
-            if (action.kind == ScriptAction::Kind::Pinch && !(action.fromDistance > 0 && action.toDistance > 0)) {
+            if (action.kind == ScriptAction::Kind::Pinch &&
+                !(action.fromDistance > 0 && action.toDistance > 0)) {
                 refuse("pinch distances must be positive");
                 continue;
             }

@@ -23,8 +23,8 @@ struct ScriptAction {
     enum class Kind { Wait, Tap, Hold, Drag, Pinch, Key, Wheel };
     Kind kind = Kind::Wait;
     int line = 0;
-    double start = 0;     // seconds from the start of the script
-    double duration = 0;  // seconds the fingers are down (touch kinds) or waited
+    double start = 0;      // seconds from the start of the script
+    double duration = 0;   // seconds the fingers are down (touch kinds) or waited
     engine::Vec2 from{0};  // top-left pixels; the pinch centre
     engine::Vec2 to{0};
     float fromDistance = 0;  // pinch

@@ -68,8 +68,9 @@ void TouchTracker::Emit(std::vector<engine::Touch>& out) {
         finger.lastEmitted = finger.position;
         finger.emitted = true;
     }
-    m_fingers.erase(std::remove_if(m_fingers.begin(), m_fingers.end(), [](const Finger& f) { return f.done; }),
-                    m_fingers.end());
+    m_fingers.erase(
+        std::remove_if(m_fingers.begin(), m_fingers.end(), [](const Finger& f) { return f.done; }),
+        m_fingers.end());
 }
 
 }  // namespace App

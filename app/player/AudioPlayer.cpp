@@ -24,7 +24,8 @@ int MixVolume(float volume) {
 bool IsPlainName(const std::string& name) {
     if (name.empty() || name.size() > 128) return false;
     for (char c : name)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == ' ' || c == '.')) return false;
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == ' ' || c == '.'))
+            return false;
     return name.find("..") == std::string::npos;
 }
 
@@ -48,7 +49,8 @@ bool AudioPlayer::Open() {
     }
     m_initedAudio = true;
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        engine::Log::Warning(fmt::format("[Audio] Could not open the audio device ({}); playing silently", Mix_GetError()));
+        engine::Log::Warning(
+            fmt::format("[Audio] Could not open the audio device ({}); playing silently", Mix_GetError()));
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         m_initedAudio = false;
         return false;
@@ -67,7 +69,8 @@ Mix_Chunk* AudioPlayer::Clip(const std::string& name) {
     } else {
         const std::string path = (std::filesystem::path(m_folder) / (name + ".wav")).string();
         chunk = Mix_LoadWAV(path.c_str());
-        if (!chunk) engine::Log::Warning(fmt::format("[Audio] No clip '{}' ({}); not played", name, Mix_GetError()));
+        if (!chunk)
+            engine::Log::Warning(fmt::format("[Audio] No clip '{}' ({}); not played", name, Mix_GetError()));
     }
     if (!chunk) {
         m_missing.insert(name);
@@ -123,10 +126,12 @@ void AudioPlayer::Update() {
             Playing p;
             p.playId = source->playId();
             p.seen = true;
-            if (Mix_Chunk* chunk = Clip(source->clip())) p.channel = Mix_PlayChannel(-1, chunk, source->loop() ? -1 : 0);
+            if (Mix_Chunk* chunk = Clip(source->clip()))
+                p.channel = Mix_PlayChannel(-1, chunk, source->loop() ? -1 : 0);
             it = m_playing.insert_or_assign(id, p).first;
         }
-        if (it != m_playing.end() && it->second.channel >= 0) Mix_Volume(it->second.channel, MixVolume(source->volume()));
+        if (it != m_playing.end() && it->second.channel >= 0)
+            Mix_Volume(it->second.channel, MixVolume(source->volume()));
 
         for (const engine::OneShot& shot : source->pendingOneShots())
             if (Mix_Chunk* chunk = Clip(shot.clip)) {

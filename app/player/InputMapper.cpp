@@ -5,21 +5,34 @@
 namespace App {
 
 engine::KeyCode InputMapper::MapKey(SDL_Keycode key) {
-    if (key >= SDLK_a && key <= SDLK_z) return static_cast<engine::KeyCode>(key);  // both use lower-case ASCII
+    if (key >= SDLK_a && key <= SDLK_z)
+        return static_cast<engine::KeyCode>(key);  // both use lower-case ASCII
     if (key >= SDLK_0 && key <= SDLK_9) return static_cast<engine::KeyCode>(key);
     switch (key) {
-        case SDLK_ESCAPE: return engine::KeyCode::Escape;
-        case SDLK_AC_BACK: return engine::KeyCode::Escape;  // a phone's back button
-        case SDLK_SPACE: return engine::KeyCode::Space;
-        case SDLK_RETURN: return engine::KeyCode::Return;
-        case SDLK_BACKSPACE: return engine::KeyCode::Backspace;
-        case SDLK_LSHIFT: return engine::KeyCode::LeftShift;
-        case SDLK_LCTRL: return engine::KeyCode::LeftControl;
-        case SDLK_UP: return engine::KeyCode::UpArrow;
-        case SDLK_DOWN: return engine::KeyCode::DownArrow;
-        case SDLK_LEFT: return engine::KeyCode::LeftArrow;
-        case SDLK_RIGHT: return engine::KeyCode::RightArrow;
-        default: return engine::KeyCode::None;
+        case SDLK_ESCAPE:
+            return engine::KeyCode::Escape;
+        case SDLK_AC_BACK:
+            return engine::KeyCode::Escape;  // a phone's back button
+        case SDLK_SPACE:
+            return engine::KeyCode::Space;
+        case SDLK_RETURN:
+            return engine::KeyCode::Return;
+        case SDLK_BACKSPACE:
+            return engine::KeyCode::Backspace;
+        case SDLK_LSHIFT:
+            return engine::KeyCode::LeftShift;
+        case SDLK_LCTRL:
+            return engine::KeyCode::LeftControl;
+        case SDLK_UP:
+            return engine::KeyCode::UpArrow;
+        case SDLK_DOWN:
+            return engine::KeyCode::DownArrow;
+        case SDLK_LEFT:
+            return engine::KeyCode::LeftArrow;
+        case SDLK_RIGHT:
+            return engine::KeyCode::RightArrow;
+        default:
+            return engine::KeyCode::None;
     }
 }
 
@@ -53,8 +66,8 @@ bool InputMapper::Handle(const SDL_Event& event, int drawableWidth, int drawable
             if (event.button.which == SDL_TOUCH_MOUSEID) return true;
             const bool down = event.type == SDL_MOUSEBUTTONDOWN;
             m_mouse = FromWindow(event.button.x, event.button.y);
-            const int index = event.button.button == SDL_BUTTON_LEFT    ? 0
-                              : event.button.button == SDL_BUTTON_RIGHT ? 1
+            const int index = event.button.button == SDL_BUTTON_LEFT     ? 0
+                              : event.button.button == SDL_BUTTON_RIGHT  ? 1
                               : event.button.button == SDL_BUTTON_MIDDLE ? 2
                                                                          : -1;
             if (index < 0) return true;
@@ -111,8 +124,10 @@ void InputMapper::Feed(engine::Input& input) {
     m_tracker.Emit(m_scratch);
     // The script's fingers (if any) stay; ours are replaced.
     auto& touches = input.pending().touches;
-    touches.erase(std::remove_if(touches.begin(), touches.end(), [](const engine::Touch& t) { return t.fingerId < InputScriptPlayer::kFirstFingerId; }),
-                  touches.end());
+    touches.erase(
+        std::remove_if(touches.begin(), touches.end(),
+                       [](const engine::Touch& t) { return t.fingerId < InputScriptPlayer::kFirstFingerId; }),
+        touches.end());
     touches.insert(touches.end(), m_scratch.begin(), m_scratch.end());
     // A click shorter than a frame still shows the button down for one frame.
     bool left = m_mouseButtons[0];
@@ -129,7 +144,8 @@ void InputMapper::ReleaseAll(engine::Input& input) {
     m_tracker.UpAll();
     m_fingerIds.clear();
     for (bool& b : m_mouseButtons) b = false;
-    for (engine::KeyCode key : std::vector<engine::KeyCode>(input.pending().keysHeld)) input.SetKeyHeld(key, false);
+    for (engine::KeyCode key : std::vector<engine::KeyCode>(input.pending().keysHeld))
+        input.SetKeyHeld(key, false);
     m_keyEvents.clear();
 }
 

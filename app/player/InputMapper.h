@@ -20,7 +20,8 @@ public:
 
     // Takes one event; false when it is not an input event. Sizes are the drawable's pixels and
     // the window's size in screen units (they differ on high-DPI screens).
-    bool Handle(const SDL_Event& event, int drawableWidth, int drawableHeight, int windowWidth, int windowHeight);
+    bool Handle(const SDL_Event& event, int drawableWidth, int drawableHeight, int windowWidth,
+                int windowHeight);
     // Writes the coming frame's touches, mouse and keys into the pending input.
     void Feed(engine::Input& input);
     // Lifts every finger, button and key (focus lost).

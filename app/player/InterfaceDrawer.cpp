@@ -43,7 +43,8 @@ Vec2 ExitPoint(Vec2 c, float a) {
 
 }  // namespace
 
-InterfaceDrawer::InterfaceDrawer(SpriteSheet& sprites, TextRenderer& text) : m_sprites(sprites), m_text(text) {}
+InterfaceDrawer::InterfaceDrawer(SpriteSheet& sprites, TextRenderer& text)
+    : m_sprites(sprites), m_text(text) {}
 
 void InterfaceDrawer::Draw(SDL_Renderer* renderer, int width, int height) {
     m_drawn = 0;
@@ -81,13 +82,15 @@ void InterfaceDrawer::Draw(SDL_Renderer* renderer, int width, int height) {
             m_vertices.clear();
             for (const auto& v : mesh.vertices()) {
                 const Vec2 p = frame.ToScreen(v.position);
-                const SDL_Color c = {Channel(v.color.r / 255.0f * color.r), Channel(v.color.g / 255.0f * color.g),
-                                     Channel(v.color.b / 255.0f * color.b), Channel(v.color.a / 255.0f * color.a)};
+                const SDL_Color c = {
+                    Channel(v.color.r / 255.0f * color.r), Channel(v.color.g / 255.0f * color.g),
+                    Channel(v.color.b / 255.0f * color.b), Channel(v.color.a / 255.0f * color.a)};
                 m_vertices.push_back({{p.x, static_cast<float>(height) - p.y}, c, {v.uv0.x, 1.0f - v.uv0.y}});
             }
             m_indices.assign(mesh.indices().begin(), mesh.indices().end());
             SDL_RenderGeometry(renderer, sprite ? sprite->texture : nullptr, m_vertices.data(),
-                               static_cast<int>(m_vertices.size()), m_indices.data(), static_cast<int>(m_indices.size()));
+                               static_cast<int>(m_vertices.size()), m_indices.data(),
+                               static_cast<int>(m_indices.size()));
         } else if (auto* text = dynamic_cast<engine::Text*>(g)) {
             m_text.Draw(*text, frame, scale, color, height);
         } else if (auto* image = dynamic_cast<engine::Image*>(g)) {
@@ -170,8 +173,8 @@ void InterfaceDrawer::FillPolygon(const engine::Image& image, std::vector<Vec2>&
     out.push_back(ExitPoint(centre, to));
 }
 
-void InterfaceDrawer::DrawImage(SDL_Renderer* renderer, const engine::Image& image, const engine::RectFrame& frame,
-                                const engine::Color& color, int height) {
+void InterfaceDrawer::DrawImage(SDL_Renderer* renderer, const engine::Image& image,
+                                const engine::RectFrame& frame, const engine::Color& color, int height) {
     const SpriteSheet::Sprite* sprite = image.sprite().empty() ? nullptr : m_sprites.Find(image.sprite());
     FillPolygon(image, m_fan);
     if (m_fan.size() < 3) return;
@@ -197,9 +200,11 @@ void InterfaceDrawer::DrawImage(SDL_Renderer* renderer, const engine::Image& ima
         const Vec2 p = frame.ToScreen({area.x + uv.x * area.width, area.y + uv.y * area.height});
         m_vertices.push_back({{p.x, static_cast<float>(height) - p.y}, c, {uv.x, 1.0f - uv.y}});
     }
-    for (int i = 1; i + 1 < static_cast<int>(m_fan.size()); ++i) m_indices.insert(m_indices.end(), {0, i, i + 1});
+    for (int i = 1; i + 1 < static_cast<int>(m_fan.size()); ++i)
+        m_indices.insert(m_indices.end(), {0, i, i + 1});
     SDL_RenderGeometry(renderer, sprite ? sprite->texture : nullptr, m_vertices.data(),
-                       static_cast<int>(m_vertices.size()), m_indices.data(), static_cast<int>(m_indices.size()));
+                       static_cast<int>(m_vertices.size()), m_indices.data(),
+                       static_cast<int>(m_indices.size()));
 }
 
 }  // namespace App

@@ -45,7 +45,8 @@ double Seconds() {
 
 bool DisplayAvailable() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (driver && (std::string_view(driver) == "dummy" || std::string_view(driver) == "offscreen")) return false;
+    if (driver && (std::string_view(driver) == "dummy" || std::string_view(driver) == "offscreen"))
+        return false;
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (wayland && *wayland);
@@ -128,14 +129,16 @@ void PlayerApp::ApplyScreenFacts() {
     const int* inset = m_options.safeInsets;
     const int safeW = std::max(1, w - inset[0] - inset[2]);
     const int safeH = std::max(1, h - inset[1] - inset[3]);
-    facts.safeArea = {static_cast<float>(std::min(inset[0], w - 1)), static_cast<float>(std::min(inset[3], h - 1)),
-                      static_cast<float>(safeW), static_cast<float>(safeH)};
+    facts.safeArea = {static_cast<float>(std::min(inset[0], w - 1)),
+                      static_cast<float>(std::min(inset[3], h - 1)), static_cast<float>(safeW),
+                      static_cast<float>(safeH)};
     if (SDL_Window* window = m_renderer->window()) {
         const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
         float ddpi = 0;
         if (SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) facts.dpi = ddpi;
         SDL_DisplayMode mode;
-        if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) facts.refreshRate = mode.refresh_rate;
+        if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+            facts.refreshRate = mode.refresh_rate;
     }
 }
 
@@ -152,7 +155,8 @@ bool PlayerApp::StartEngine() {
     ApplyScreenFacts();
 
     const std::string content = engine::Application::contentPath();
-    m_sprites = std::make_unique<SpriteSheet>(m_renderer->sdl(), (std::filesystem::path(content) / "sprites").string());
+    m_sprites = std::make_unique<SpriteSheet>(m_renderer->sdl(),
+                                              (std::filesystem::path(content) / "sprites").string());
     m_sprites->LoadAll();
     m_text = std::make_unique<TextRenderer>(m_renderer->sdl(), m_sprites.get());
     m_text->Open(TextRenderer::FindFont());
@@ -168,8 +172,9 @@ bool PlayerApp::StartEngine() {
         if (!script) return false;
         engine::Log::Info(fmt::format("[Player] Script '{}': {} commands, {:.2f} s{}", m_options.script,
                                       script->actions().size(), script->duration(),
-                                      script->errorCount() ? fmt::format(", {} bad lines skipped", script->errorCount())
-                                                           : std::string()));
+                                      script->errorCount()
+                                          ? fmt::format(", {} bad lines skipped", script->errorCount())
+                                          : std::string()));
         m_script = std::make_unique<InputScriptPlayer>(std::move(*script));
     }
 
@@ -193,15 +198,16 @@ bool PlayerApp::Start() {
     if (!StartSdl()) return false;
     if (!StartEngine()) return false;
     if (m_options.frames < 0 && m_options.offscreen) m_options.frames = DefaultOffscreenFrames();
-    engine::Log::Info(fmt::format("[Player] '{}' at {}x{}{}", m_sceneName, m_renderer->width(), m_renderer->height(),
-                                  m_renderer->offscreen() ? " offscreen" : ""));
+    engine::Log::Info(fmt::format("[Player] '{}' at {}x{}{}", m_sceneName, m_renderer->width(),
+                                  m_renderer->height(), m_renderer->offscreen() ? " offscreen" : ""));
     return true;
 }
 
 int PlayerApp::DefaultOffscreenFrames() const {
     int frames = kDefaultOffscreenFrames;
     if (m_script)
-        frames = static_cast<int>(std::ceil(m_script->script().duration() * kDefaultFrameRate - 1e-6)) + kFramesAfterScript;
+        frames = static_cast<int>(std::ceil(m_script->script().duration() * kDefaultFrameRate - 1e-6)) +
+                 kFramesAfterScript;
     for (const Screenshot& shot : m_options.screenshots) frames = std::max(frames, shot.frame);
     return frames;
 }
@@ -217,19 +223,30 @@ void PlayerApp::SetPaused(bool paused) {
 
 void PlayerApp::OnWindowEvent(int event) {
     switch (event) {
-        case SDL_WINDOWEVENT_FOCUS_LOST: m_focused = false; break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: m_focused = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            m_focused = false;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            m_focused = true;
+            break;
         case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN: m_minimised = true; break;
+        case SDL_WINDOWEVENT_HIDDEN:
+            m_minimised = true;
+            break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_MAXIMIZED: m_minimised = false; break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            m_minimised = false;
+            break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
             if (m_renderer->Resize(0, 0)) ApplyScreenFacts();
             break;
-        case SDL_WINDOWEVENT_CLOSE: m_running = false; break;
-        default: break;
+        case SDL_WINDOWEVENT_CLOSE:
+            m_running = false;
+            break;
+        default:
+            break;
     }
     SetPaused(m_minimised || !m_focused);
 }
@@ -263,7 +280,8 @@ void PlayerApp::TakeScreenshots() {
         if (m_shotsTaken[i] || shot.frame != m_framesRun) continue;
         m_shotsTaken[i] = true;
         if (m_renderer->SavePng(shot.path))
-            engine::Log::Info(fmt::format("[Player] Screenshot of frame {} written to {}", shot.frame, shot.path));
+            engine::Log::Info(
+                fmt::format("[Player] Screenshot of frame {} written to {}", shot.frame, shot.path));
     }
 }
 
@@ -281,8 +299,8 @@ void PlayerApp::Finish() {
     if (m_audio) m_audio->StopAll();
     m_engine->SetPaused(true);
     m_engine->Quit();
-    engine::Log::Info(fmt::format("[Player] {} frames of '{}' in {:.3f} s of game time", m_framesRun, m_sceneName,
-                                  m_engine->time()));
+    engine::Log::Info(fmt::format("[Player] {} frames of '{}' in {:.3f} s of game time", m_framesRun,
+                                  m_sceneName, m_engine->time()));
     for (size_t i = 0; i < m_options.screenshots.size(); ++i)
         if (!m_shotsTaken[i])
             engine::Log::Warning(fmt::format("[Player] No screenshot {}: the run ended before frame {}",
@@ -295,9 +313,10 @@ void PlayerApp::ReportBench() const {
     const double simulation = Median(m_timing.simulation);
     const double drawing = Median(m_timing.drawing);
     const double total = simulation + drawing;
-    std::printf("bench: %zu frames offscreen at 540x960 of '%s'\n", m_timing.drawing.size(), m_sceneName.c_str());
-    std::printf("bench: median draw %.3f ms, median Frame() %.3f ms, simulation share %.1f%%\n", drawing * 1000.0,
-                simulation * 1000.0, total > 0 ? 100.0 * simulation / total : 0.0);
+    std::printf("bench: %zu frames offscreen at 540x960 of '%s'\n", m_timing.drawing.size(),
+                m_sceneName.c_str());
+    std::printf("bench: median draw %.3f ms, median Frame() %.3f ms, simulation share %.1f%%\n",
+                drawing * 1000.0, simulation * 1000.0, total > 0 ? 100.0 * simulation / total : 0.0);
     std::fflush(stdout);
 }
 

@@ -60,13 +60,14 @@ bool PlayerOptions::Parse(int argc, const char* const* argv, PlayerOptions& out,
             if (!ParseInt(v, out.frames) || out.frames < 0) return bad("expected a frame count");
         } else if (arg == "--bench-frames") {
             if (!value()) return false;
-            if (!ParseInt(v, out.benchFrames) || out.benchFrames < 1) return bad("expected a positive frame count");
+            if (!ParseInt(v, out.benchFrames) || out.benchFrames < 1)
+                return bad("expected a positive frame count");
         } else if (arg == "--screenshot-at") {
             if (!value()) return false;
             const size_t colon = v.find(':');
             Screenshot shot;
-            if (colon == std::string_view::npos || !ParseInt(v.substr(0, colon), shot.frame) || shot.frame < 1 ||
-                colon + 1 >= v.size())
+            if (colon == std::string_view::npos || !ParseInt(v.substr(0, colon), shot.frame) ||
+                shot.frame < 1 || colon + 1 >= v.size())
                 return bad("expected FRAME:FILE with FRAME from 1");
             shot.path = v.substr(colon + 1);
             out.screenshots.push_back(shot);

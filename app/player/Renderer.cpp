@@ -10,8 +10,8 @@ namespace App {
 
 std::unique_ptr<Renderer> Renderer::CreateWindowed(const std::string& title, int width, int height) {
     std::unique_ptr<Renderer> r(new Renderer());
-    r->m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    r->m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                   height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!r->m_window) {
         engine::Log::Error(fmt::format("[Player] Could not open a window: {}", SDL_GetError()));
         return nullptr;
@@ -37,7 +37,8 @@ std::unique_ptr<Renderer> Renderer::CreateOffscreen(int width, int height) {
 bool Renderer::MakeSurfaceRenderer(int width, int height) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
-        engine::Log::Error(fmt::format("[Player] Could not make a {}x{} surface: {}", width, height, SDL_GetError()));
+        engine::Log::Error(
+            fmt::format("[Player] Could not make a {}x{} surface: {}", width, height, SDL_GetError()));
         return false;
     }
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
@@ -84,8 +85,10 @@ bool Renderer::SavePng(const std::string& path) const {
     SDL_Surface* owned = nullptr;
     if (!shot) {
         owned = SDL_CreateRGBSurfaceWithFormat(0, m_width, m_height, 32, SDL_PIXELFORMAT_RGBA32);
-        if (!owned || SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, owned->pixels, owned->pitch) != 0) {
-            engine::Log::Error(fmt::format("[Player] Could not read the screen for '{}': {}", path, SDL_GetError()));
+        if (!owned || SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, owned->pixels,
+                                           owned->pitch) != 0) {
+            engine::Log::Error(
+                fmt::format("[Player] Could not read the screen for '{}': {}", path, SDL_GetError()));
             if (owned) SDL_FreeSurface(owned);
             return false;
         }
@@ -94,7 +97,8 @@ bool Renderer::SavePng(const std::string& path) const {
         SDL_RenderFlush(m_renderer);
     }
     const bool ok = IMG_SavePNG(shot, path.c_str()) == 0;
-    if (!ok) engine::Log::Error(fmt::format("[Player] Could not write screenshot '{}': {}", path, IMG_GetError()));
+    if (!ok)
+        engine::Log::Error(fmt::format("[Player] Could not write screenshot '{}': {}", path, IMG_GetError()));
     if (owned) SDL_FreeSurface(owned);
     return ok;
 }
@@ -102,7 +106,8 @@ bool Renderer::SavePng(const std::string& path) const {
 uint32_t Renderer::PixelAt(int x, int y) const {
     if (!m_surface || x < 0 || y < 0 || x >= m_width || y >= m_height) return 0;
     SDL_RenderFlush(m_renderer);
-    const auto* row = static_cast<const uint8_t*>(m_surface->pixels) + static_cast<ptrdiff_t>(y) * m_surface->pitch;
+    const auto* row =
+        static_cast<const uint8_t*>(m_surface->pixels) + static_cast<ptrdiff_t>(y) * m_surface->pitch;
     const uint8_t* p = row + static_cast<ptrdiff_t>(x) * 4;
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
 }

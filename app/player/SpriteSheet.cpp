@@ -45,14 +45,16 @@ bool SpriteSheet::Load(const std::string& name) {
     // Names come from scene data: never let one reach outside the folder.
     if (!engine::Image::IsValidSpriteName(name)) {
         if (m_missing.insert(name).second)
-            engine::Log::Warning(fmt::format("[Sprites] Sprite name '{}' is not allowed; drawn as nothing", name));
+            engine::Log::Warning(
+                fmt::format("[Sprites] Sprite name '{}' is not allowed; drawn as nothing", name));
         return false;
     }
     const std::string path = (std::filesystem::path(m_folder) / (name + ".png")).string();
     SDL_Surface* surface = IMG_Load(path.c_str());
     if (!surface) {
         if (m_missing.insert(name).second)
-            engine::Log::Warning(fmt::format("[Sprites] No sprite '{}' ({}); drawn as nothing", name, IMG_GetError()));
+            engine::Log::Warning(
+                fmt::format("[Sprites] No sprite '{}' ({}); drawn as nothing", name, IMG_GetError()));
         return false;
     }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(m_renderer, surface);
@@ -60,7 +62,8 @@ bool SpriteSheet::Load(const std::string& name) {
     SDL_FreeSurface(surface);
     if (!texture) {
         if (m_missing.insert(name).second)
-            engine::Log::Warning(fmt::format("[Sprites] Sprite '{}' could not become a texture: {}", name, SDL_GetError()));
+            engine::Log::Warning(
+                fmt::format("[Sprites] Sprite '{}' could not become a texture: {}", name, SDL_GetError()));
         return false;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);

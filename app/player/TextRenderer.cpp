@@ -18,13 +18,16 @@ namespace App {
 namespace {
 
 SDL_Color ToSdl(const engine::Color& c) {
-    auto channel = [](float v) { return static_cast<Uint8>(std::lround((v < 0 ? 0 : (v > 1 ? 1 : v)) * 255.0f)); };
+    auto channel = [](float v) {
+        return static_cast<Uint8>(std::lround((v < 0 ? 0 : (v > 1 ? 1 : v)) * 255.0f));
+    };
     return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
 }
 
 }  // namespace
 
-TextRenderer::TextRenderer(SDL_Renderer* renderer, SpriteSheet* sprites) : m_renderer(renderer), m_sprites(sprites) {}
+TextRenderer::TextRenderer(SDL_Renderer* renderer, SpriteSheet* sprites)
+    : m_renderer(renderer), m_sprites(sprites) {}
 
 TextRenderer::~TextRenderer() {
     for (auto& [key, run] : m_runs) SDL_DestroyTexture(run.texture);
@@ -35,13 +38,15 @@ std::string TextRenderer::FindFont() {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (const char* env = std::getenv("CITY_FONT"); env && *env && fs::is_regular_file(env, ec)) return env;
-    for (const char* known : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf",
-                              "/usr/share/fonts/dejavu/DejaVuSans.ttf", "/usr/local/share/fonts/DejaVuSans.ttf"})
+    for (const char* known :
+         {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf",
+          "/usr/share/fonts/dejavu/DejaVuSans.ttf", "/usr/local/share/fonts/DejaVuSans.ttf"})
         if (fs::is_regular_file(known, ec)) return known;
     // Other layouts: look through the font folders, a bounded walk.
     for (const char* root : {"/usr/share/fonts", "/usr/local/share/fonts"}) {
         int visited = 0;
-        for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
+        for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec),
+             end;
              !ec && it != end && visited < 20000; it.increment(ec), ++visited)
             if (it->path().filename() == "DejaVuSans.ttf") return it->path().string();
     }
@@ -50,16 +55,20 @@ std::string TextRenderer::FindFont() {
 
 bool TextRenderer::Open(const std::string& fontPath) {
     if (fontPath.empty()) {
-        engine::Log::Error("[Text] No DejaVuSans.ttf found (install fonts-dejavu-core or set CITY_FONT); texts are not drawn");
+        engine::Log::Error(
+            "[Text] No DejaVuSans.ttf found (install fonts-dejavu-core or set CITY_FONT); texts are not "
+            "drawn");
         return false;
     }
     if (!TTF_WasInit() && TTF_Init() != 0) {
-        engine::Log::Error(fmt::format("[Text] SDL_ttf did not start: {}; texts are not drawn", TTF_GetError()));
+        engine::Log::Error(
+            fmt::format("[Text] SDL_ttf did not start: {}; texts are not drawn", TTF_GetError()));
         return false;
     }
     TTF_Font* probe = TTF_OpenFont(fontPath.c_str(), 14);
     if (!probe) {
-        engine::Log::Error(fmt::format("[Text] Could not open font '{}': {}; texts are not drawn", fontPath, TTF_GetError()));
+        engine::Log::Error(fmt::format("[Text] Could not open font '{}': {}; texts are not drawn", fontPath,
+                                       TTF_GetError()));
         return false;
     }
     m_fonts.emplace(14, probe);
@@ -177,9 +186,10 @@ void TextRenderer::BuildLayout(const engine::Text& text, int pixelSize, float wi
     }
 }
 
-void TextRenderer::DrawQuad(SDL_Texture* texture, const engine::RectFrame& frame, engine::Vec2 topLeft, engine::Vec2 size,
-                            const engine::Color& color, int screenHeight) {
-    const engine::Vec2 local[4] = {topLeft, topLeft + engine::Vec2(size.x, 0), topLeft + engine::Vec2(size.x, -size.y),
+void TextRenderer::DrawQuad(SDL_Texture* texture, const engine::RectFrame& frame, engine::Vec2 topLeft,
+                            engine::Vec2 size, const engine::Color& color, int screenHeight) {
+    const engine::Vec2 local[4] = {topLeft, topLeft + engine::Vec2(size.x, 0),
+                                   topLeft + engine::Vec2(size.x, -size.y),
                                    topLeft + engine::Vec2(0, -size.y)};
     const engine::Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     engine::Vec2 screen[4];
@@ -202,7 +212,8 @@ void TextRenderer::Draw(const engine::Text& text, const engine::RectFrame& frame
     int pixelSize = static_cast<int>(std::lround(static_cast<float>(text.fontSize()) * canvasScale));
     if (pixelSize < 1 || pixelSize > kMaxPixelSize) {
         if (!m_warnedSize)
-            engine::Log::Warning(fmt::format("[Text] Font size {} px is outside 1..{}; clamped", pixelSize, kMaxPixelSize));
+            engine::Log::Warning(
+                fmt::format("[Text] Font size {} px is outside 1..{}; clamped", pixelSize, kMaxPixelSize));
         m_warnedSize = true;
         pixelSize = pixelSize < 1 ? 1 : kMaxPixelSize;
     }
@@ -238,9 +249,11 @@ void TextRenderer::Draw(const engine::Text& text, const engine::RectFrame& frame
         if (!run) continue;
         engine::Color c = color;
         if (piece.hasColor) c = {piece.color.r, piece.color.g, piece.color.b, piece.color.a * color.a};
-        DrawQuad(run->texture, frame, {rect.x + (lineX + piece.x) / canvasScale, rect.y + rect.height - lineTop / canvasScale},
-                 {static_cast<float>(run->width) / canvasScale, static_cast<float>(run->height) / canvasScale}, c,
-                 screenHeight);
+        DrawQuad(
+            run->texture, frame,
+            {rect.x + (lineX + piece.x) / canvasScale, rect.y + rect.height - lineTop / canvasScale},
+            {static_cast<float>(run->width) / canvasScale, static_cast<float>(run->height) / canvasScale}, c,
+            screenHeight);
     }
 }
 

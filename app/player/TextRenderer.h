@@ -42,8 +42,8 @@ public:
 
     // Draws text inside frame (screen pixels, origin bottom-left; screenHeight flips to SDL's y).
     // canvasScale is the root canvas's scale factor: font sizes are in canvas units.
-    void Draw(const engine::Text& text, const engine::RectFrame& frame, float canvasScale, const engine::Color& color,
-              int screenHeight);
+    void Draw(const engine::Text& text, const engine::RectFrame& frame, float canvasScale,
+              const engine::Color& color, int screenHeight);
     // Ends a frame: frees runs not drawn for a while.
     void EndFrame();
 
@@ -81,8 +81,8 @@ private:
     const Run* RenderRun(const std::string& text, int pixelSize);
     float Measure(const std::string& text, int pixelSize);
     void BuildLayout(const engine::Text& text, int pixelSize, float width, Layout& layout);
-    void DrawQuad(SDL_Texture* texture, const engine::RectFrame& frame, engine::Vec2 topLeft, engine::Vec2 size,
-                  const engine::Color& color, int screenHeight);
+    void DrawQuad(SDL_Texture* texture, const engine::RectFrame& frame, engine::Vec2 topLeft,
+                  engine::Vec2 size, const engine::Color& color, int screenHeight);
 
     SDL_Renderer* m_renderer;
     SpriteSheet* m_sprites;

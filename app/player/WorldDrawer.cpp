@@ -23,7 +23,8 @@ using engine::Vec2;
 using engine::Vec3;
 
 // Faces as corner lists, in the corner order MeshPrimitive::Corners writes.
-constexpr int kBoxFaces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+constexpr int kBoxFaces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
+                                 {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
 constexpr int kPrismQuads[3][4] = {{0, 1, 4, 3}, {0, 3, 5, 2}, {1, 2, 5, 4}};
 constexpr int kPrismEnds[2][3] = {{0, 2, 1}, {3, 4, 5}};
 constexpr int kPyramidBase[4] = {0, 1, 3, 2};
@@ -35,8 +36,10 @@ float Clamp01(float v) {
 }
 
 SDL_Color ToSdl(const Color& c) {
-    return {static_cast<Uint8>(std::lround(Clamp01(c.r) * 255.0f)), static_cast<Uint8>(std::lround(Clamp01(c.g) * 255.0f)),
-            static_cast<Uint8>(std::lround(Clamp01(c.b) * 255.0f)), static_cast<Uint8>(std::lround(Clamp01(c.a) * 255.0f))};
+    return {static_cast<Uint8>(std::lround(Clamp01(c.r) * 255.0f)),
+            static_cast<Uint8>(std::lround(Clamp01(c.g) * 255.0f)),
+            static_cast<Uint8>(std::lround(Clamp01(c.b) * 255.0f)),
+            static_cast<Uint8>(std::lround(Clamp01(c.a) * 255.0f))};
 }
 
 bool Finite(const Vec3& v) {
@@ -80,7 +83,8 @@ Color WorldDrawer::Shade(const Color& base, const Vec3& normal, const Lighting& 
 void WorldDrawer::Draw(SDL_Renderer* renderer, int width, int height) {
     m_counts = {};
     const engine::Camera* camera = engine::Camera::main();
-    const SDL_Color clear = ToSdl(camera ? camera->backgroundColor() : engine::RenderSettings::backgroundColor());
+    const SDL_Color clear =
+        ToSdl(camera ? camera->backgroundColor() : engine::RenderSettings::backgroundColor());
     SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, 255);
     SDL_RenderClear(renderer);
     if (!camera || width <= 0 || height <= 0) return;
@@ -128,8 +132,8 @@ SDL_Color WorldDrawer::Finish(Color color, float depth) const {
         const float end = engine::RenderSettings::fogEndDistance();
         const float f = end > start ? Clamp01((depth - start) / (end - start)) : 0.0f;
         const Color& fog = engine::RenderSettings::fogColor();
-        color = {color.r + (fog.r - color.r) * f, color.g + (fog.g - color.g) * f, color.b + (fog.b - color.b) * f,
-                 color.a};
+        color = {color.r + (fog.r - color.r) * f, color.g + (fog.g - color.g) * f,
+                 color.b + (fog.b - color.b) * f, color.a};
     }
     return ToSdl(color);
 }
@@ -139,11 +143,12 @@ void WorldDrawer::AddShape(const engine::MeshShape& shape) {
     const Vec3 position = t.position();
     const engine::Quat rotation = t.rotation();
     const Vec3 scale = t.lossyScale();
-    for (const engine::MeshPrimitive& primitive : shape.primitives()) AddPrimitive(primitive, position, rotation, scale);
+    for (const engine::MeshPrimitive& primitive : shape.primitives())
+        AddPrimitive(primitive, position, rotation, scale);
 }
 
-void WorldDrawer::AddPrimitive(const engine::MeshPrimitive& primitive, const Vec3& position, const engine::Quat& rotation,
-                               const Vec3& scale) {
+void WorldDrawer::AddPrimitive(const engine::MeshPrimitive& primitive, const Vec3& position,
+                               const engine::Quat& rotation, const Vec3& scale) {
     if (primitive.color.a <= 0) return;
     std::array<Vec3, engine::MeshPrimitive::kMaxCorners> corners;
     const int count = primitive.Corners(corners);
@@ -215,7 +220,8 @@ void WorldDrawer::AddPrimitive(const engine::MeshPrimitive& primitive, const Vec
     ++m_counts.primitives;
 }
 
-void WorldDrawer::AddPolygon(const int* corners, int count, const Vec3& solidCentre, bool solid, const Color& color) {
+void WorldDrawer::AddPolygon(const int* corners, int count, const Vec3& solidCentre, bool solid,
+                             const Color& color) {
     // Newell's normal copes with any winding and with slightly non-planar faces.
     Vec3 normal(0);
     Vec3 faceCentre(0);
@@ -248,7 +254,8 @@ void WorldDrawer::AddPolygon(const int* corners, int count, const Vec3& solidCen
     }
 }
 
-void WorldDrawer::AddSegment(Vec2 a, Vec2 b, float halfWidthA, float halfWidthB, const Color& ca, const Color& cb) {
+void WorldDrawer::AddSegment(Vec2 a, Vec2 b, float halfWidthA, float halfWidthB, const Color& ca,
+                             const Color& cb) {
     const Vec2 d = b - a;
     const float len = glm::length(d);
     if (!(len > 1e-4f)) return;
@@ -256,7 +263,8 @@ void WorldDrawer::AddSegment(Vec2 a, Vec2 b, float halfWidthA, float halfWidthB,
     const SDL_Color sa = Finish(ca, m_currentDepth);
     const SDL_Color sb = Finish(cb, m_currentDepth);
     const int base = static_cast<int>(m_stageVertices.size());
-    const Vec2 p[4] = {a + side * halfWidthA, b + side * halfWidthB, b - side * halfWidthB, a - side * halfWidthA};
+    const Vec2 p[4] = {a + side * halfWidthA, b + side * halfWidthB, b - side * halfWidthB,
+                       a - side * halfWidthA};
     m_stageVertices.push_back({{p[0].x, p[0].y}, sa, {0, 0}});
     m_stageVertices.push_back({{p[1].x, p[1].y}, sb, {0, 0}});
     m_stageVertices.push_back({{p[2].x, p[2].y}, sb, {0, 0}});
@@ -271,7 +279,8 @@ void WorldDrawer::AddDisc(Vec2 centre, float radius, const Color& color, int sid
     m_stageVertices.push_back({{centre.x, centre.y}, c, {0, 0}});
     for (int i = 0; i < sides; ++i) {
         const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(sides);
-        m_stageVertices.push_back({{centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)}, c, {0, 0}});
+        m_stageVertices.push_back(
+            {{centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)}, c, {0, 0}});
     }
     for (int i = 0; i < sides; ++i) {
         m_stageIndices.push_back(base);
@@ -361,7 +370,8 @@ void WorldDrawer::AddParticles() {
             if (particle.color.a <= 0 || !Finite(particle.position)) continue;
             const Vec3 p = m_view.Project(particle.position);
             const float radius = std::max(1.0f, 0.5f * particle.size * m_view.pixelsPerUnit);
-            if (p.x + radius < 0 || p.y + radius < 0 || p.x - radius > m_view.width || p.y - radius > m_view.height)
+            if (p.x + radius < 0 || p.y + radius < 0 || p.x - radius > m_view.width ||
+                p.y - radius > m_view.height)
                 continue;
             BeginItem(p.z, false);
             m_currentDepth = p.z;
@@ -384,13 +394,14 @@ void WorldDrawer::Submit(SDL_Renderer* renderer) {
         const int shift = static_cast<int>(m_vertices.size()) - static_cast<int>(item.firstVertex);
         m_vertices.insert(m_vertices.end(), m_stageVertices.begin() + item.firstVertex,
                           m_stageVertices.begin() + item.firstVertex + item.vertexCount);
-        for (uint32_t i = 0; i < item.indexCount; ++i) m_indices.push_back(m_stageIndices[item.firstIndex + i] + shift);
+        for (uint32_t i = 0; i < item.indexCount; ++i)
+            m_indices.push_back(m_stageIndices[item.firstIndex + i] + shift);
     }
     m_counts.triangles = static_cast<int>(m_indices.size() / 3);
     if (m_indices.empty()) return;
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer, nullptr, m_vertices.data(), static_cast<int>(m_vertices.size()), m_indices.data(),
-                       static_cast<int>(m_indices.size()));
+    SDL_RenderGeometry(renderer, nullptr, m_vertices.data(), static_cast<int>(m_vertices.size()),
+                       m_indices.data(), static_cast<int>(m_indices.size()));
 }
 
 }  // namespace App

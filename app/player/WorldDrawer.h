@@ -3,10 +3,10 @@
 // ambient colour, lines as quads, particles as small discs. There is no depth buffer, so things
 // are painted back to front: flat shapes and lines lying on the ground first (lowest first), then
 // every other primitive, line segment and particle by its depth from the camera.
+#include <SDL_render.h>
+
 #include <cstdint>
 #include <vector>
-
-#include <SDL_render.h>
 
 #include "engine/Math.h"
 
@@ -37,14 +37,15 @@ public:
 
     struct Lighting {
         engine::Vec3 towardsLight{0, 1, 0};  // unit
-        engine::Color light{1, 1, 1, 1};       // colour times intensity
+        engine::Color light{1, 1, 1, 1};     // colour times intensity
         engine::Color ambient{0.5f, 0.5f, 0.5f, 1};
         bool lit = false;  // false: no light, colours are drawn as they are
     };
     // The first enabled light and the ambient colour of the render settings.
     static Lighting CurrentLighting();
     // base × (ambient + light × max(0, n · towards light)), each channel at most 1.
-    static engine::Color Shade(const engine::Color& base, const engine::Vec3& normal, const Lighting& lighting);
+    static engine::Color Shade(const engine::Color& base, const engine::Vec3& normal,
+                               const Lighting& lighting);
 
 private:
     struct View {
@@ -59,7 +60,7 @@ private:
         engine::Vec3 Project(const engine::Vec3& world) const;
     };
     struct Item {
-        float key = 0;   // ground layer: height (ascending); others: depth (descending)
+        float key = 0;  // ground layer: height (ascending); others: depth (descending)
         bool ground = false;
         uint32_t order = 0;
         uint32_t firstVertex = 0, vertexCount = 0;
@@ -67,14 +68,14 @@ private:
     };
 
     void AddShape(const engine::MeshShape& shape);
-    void AddPrimitive(const engine::MeshPrimitive& primitive, const engine::Vec3& position, const engine::Quat& rotation,
-                      const engine::Vec3& scale);
+    void AddPrimitive(const engine::MeshPrimitive& primitive, const engine::Vec3& position,
+                      const engine::Quat& rotation, const engine::Vec3& scale);
     void AddLine(const engine::LineRenderer& line);
     void AddParticles();
     void AddPolygon(const int* corners, int count, const engine::Vec3& solidCentre, bool solid,
                     const engine::Color& color);
-    void AddSegment(engine::Vec2 a, engine::Vec2 b, float halfWidthA, float halfWidthB, const engine::Color& ca,
-                    const engine::Color& cb);
+    void AddSegment(engine::Vec2 a, engine::Vec2 b, float halfWidthA, float halfWidthB,
+                    const engine::Color& ca, const engine::Color& cb);
     void AddDisc(engine::Vec2 centre, float radius, const engine::Color& color, int sides);
     void BeginItem(float key, bool ground);
     void EndItem();

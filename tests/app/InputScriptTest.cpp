@@ -32,7 +32,11 @@ TEST(InputScript, GoodLinesBecomeActions) {
     const GoodLine cases[] = {
         {"wait 1.5", Kind::Wait, 1.5, {0, 0}, {0, 0}},
         {"tap 10 20", Kind::Tap, InputScript::kTapSeconds, {10, 20}, {10, 20}},
-        {"  TAP   3 4   # upper case, spaces and a comment", Kind::Tap, InputScript::kTapSeconds, {3, 4}, {3, 4}},
+        {"  TAP   3 4   # upper case, spaces and a comment",
+         Kind::Tap,
+         InputScript::kTapSeconds,
+         {3, 4},
+         {3, 4}},
         {"hold 5 6 0.7", Kind::Hold, 0.7, {5, 6}, {5, 6}},
         {"drag 1 2 300 400 0.25", Kind::Drag, 0.25, {1, 2}, {300, 400}},
         {"drag 1 2 3 4 0", Kind::Drag, 0, {1, 2}, {3, 4}},
@@ -68,7 +72,8 @@ TEST(InputScript, KeysAndPinchAndWheelKeepTheirArguments) {
 }
 
 TEST(InputScript, CommandsFollowOneAnother) {
-    const InputScript script = InputScript::Parse("wait 1\ntap 0 0\n\n# pause\nwait 0.5\ndrag 0 0 1 1 2\nkey c\n");
+    const InputScript script =
+        InputScript::Parse("wait 1\ntap 0 0\n\n# pause\nwait 0.5\ndrag 0 0 1 1 2\nkey c\n");
     ASSERT_EQ(script.actions().size(), 5u);
     const double starts[] = {0, 1, 1 + InputScript::kTapSeconds, 1.5 + InputScript::kTapSeconds,
                              3.5 + InputScript::kTapSeconds};
@@ -116,8 +121,15 @@ TEST(InputScript, BadLinesAreLoggedWithTheirLineNumberAndSkipped) {
 
 TEST(InputScript, OddTextNeverCrashes) {
     engine::Log::SetEchoToStderr(false);
-    const std::string texts[] = {"", "\n\n\n", "#", std::string("tap \0 1", 7), "\xff\xfe\x01", "tap 1 2\r\nwait 1\r\n",
-                                 std::string(10000, 'x'), "key \"\"", "drag"};
+    const std::string texts[] = {"",
+                                 "\n\n\n",
+                                 "#",
+                                 std::string("tap \0 1", 7),
+                                 "\xff\xfe\x01",
+                                 "tap 1 2\r\nwait 1\r\n",
+                                 std::string(10000, 'x'),
+                                 "key \"\"",
+                                 "drag"};
     for (const std::string& t : texts) {
         const InputScript script = InputScript::Parse(t);
         EXPECT_GE(script.errorCount(), 0);

@@ -51,7 +51,8 @@ protected:
 TEST_F(PlayerSession, OffscreenRunWritesScreenshotsAndTheSaveOnQuit) {
     App::PlayerOptions options = Offscreen(m_dir / "data");
     options.frames = 12;
-    options.screenshots = {{5, (m_dir / "five.png").string()}, {12, (m_dir / "twelve.png").string()},
+    options.screenshots = {{5, (m_dir / "five.png").string()},
+                           {12, (m_dir / "twelve.png").string()},
                            {50, (m_dir / "never.png").string()}};
     {
         engine::LogCapture log;
@@ -71,7 +72,8 @@ TEST_F(PlayerSession, OffscreenRunWritesScreenshotsAndTheSaveOnQuit) {
 
 TEST_F(PlayerSession, ScriptDrivesAnOffscreenRunToItsEnd) {
     const auto script = m_dir / "input.txt";
-    std::ofstream(script) << "# a short visit\ntap 270 480\nwait 0.2\ndrag 100 500 300 500 0.3\nbogus line\nkey escape\n";
+    std::ofstream(script)
+        << "# a short visit\ntap 270 480\nwait 0.2\ndrag 100 500 300 500 0.3\nbogus line\nkey escape\n";
     App::PlayerOptions options = Offscreen(m_dir / "data");
     options.script = script.string();
     engine::LogCapture log;
@@ -134,8 +136,8 @@ TEST(PlayerOptions, CommandLines) {
     }
     App::PlayerOptions options;
     std::string error;
-    const char* argv[] = {"city-player", "--screen", "720x1280", "--screenshot-at", "9:b.png", "--safe-insets",
-                          "0,44,0,34"};
+    const char* argv[] = {"city-player", "--screen",      "720x1280", "--screenshot-at",
+                          "9:b.png",     "--safe-insets", "0,44,0,34"};
     ASSERT_TRUE(App::PlayerOptions::Parse(7, argv, options, error));
     EXPECT_EQ(options.width, 720);
     EXPECT_EQ(options.height, 1280);

@@ -172,7 +172,8 @@ TEST_F(PlayerDraw, BoxFacesAreFlatShadedByTheLightAndAmbient) {
     const struct {
         engine::Vec3 centre, normal;
         const char* name;
-    } faces[] = {{{0, 1, 0}, {0, 1, 0}, "top"}, {{-1, 0, 0}, {-1, 0, 0}, "left"}, {{0, 0, -1}, {0, 0, -1}, "front"}};
+    } faces[] = {
+        {{0, 1, 0}, {0, 1, 0}, "top"}, {{-1, 0, 0}, {-1, 0, 0}, "left"}, {{0, 0, -1}, {0, 0, -1}, "front"}};
     Rgba seen[3];
     for (int i = 0; i < 3; ++i) {
         const float lit = std::max(0.0f, glm::dot(faces[i].normal, toLight)) * 0.9f;
@@ -285,13 +286,18 @@ TEST_F(PlayerDraw, ImagesUseTheirEffectiveColourAlphaAndFill) {
         {M::Horizontal, 0, 0.5f, {0.25f, 0.5f}, {0.75f, 0.5f}},
         {M::Horizontal, 1, 0.5f, {0.75f, 0.5f}, {0.25f, 0.5f}},
         {M::Vertical, 0, 0.3f, {0.5f, 0.1f}, {0.5f, 0.6f}},
-        {M::Radial360, 2, 0.25f, {0.75f, 0.75f}, {0.25f, 0.75f}},  // from the top, clockwise: top-right quarter
-        {M::Radial360, 0, 0.5f, {0.25f, 0.5f}, {0.75f, 0.5f}},     // from the bottom, clockwise: left half
+        {M::Radial360,
+         2,
+         0.25f,
+         {0.75f, 0.75f},
+         {0.25f, 0.75f}},                                       // from the top, clockwise: top-right quarter
+        {M::Radial360, 0, 0.5f, {0.25f, 0.5f}, {0.75f, 0.5f}},  // from the bottom, clockwise: left half
         {M::Radial90, 0, 0.5f, {0.2f, 0.8f}, {0.8f, 0.2f}},
     };
     std::vector<engine::Image*> images;
     for (size_t i = 0; i < std::size(cases); ++i) {
-        auto* image = MakeGraphic<engine::Image>(canvas, {static_cast<float>(120 + 70 * (i % 6)), 500}, {60, 60});
+        auto* image =
+            MakeGraphic<engine::Image>(canvas, {static_cast<float>(120 + 70 * (i % 6)), 500}, {60, 60});
         image->SetColor({0, 0, 1, 1});
         image->SetType(engine::Image::Type::Filled);
         image->SetFillMethod(cases[i].method);
@@ -330,8 +336,8 @@ TEST_F(PlayerDraw, ProceduralPolygonFillsItsRectWithItsBody) {
 
 TEST_F(PlayerDraw, SpriteSheetLoadsEveryIcon) {
     EXPECT_GE(m_sprites->LoadAll(), 10);
-    for (const char* name : {"Coin", "Radius", "Population", "PopulationWhite", "Star", "StarEmpty", "CarFire",
-                             "CarPolice", "CarBuilder", "CarDelivery"}) {
+    for (const char* name : {"Coin", "Radius", "Population", "PopulationWhite", "Star", "StarEmpty",
+                             "CarFire", "CarPolice", "CarBuilder", "CarDelivery"}) {
         const App::SpriteSheet::Sprite* sprite = m_sprites->Find(name);
         ASSERT_NE(sprite, nullptr) << name;
         EXPECT_EQ(sprite->width, 64) << name;

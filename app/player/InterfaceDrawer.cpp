@@ -168,7 +168,9 @@ void InterfaceDrawer::FillPolygon(const engine::Image& image, std::vector<Vec2>&
         while (a - 2 * kPi >= from) a -= 2 * kPi;
         if (a > from && a < to) angles[n++] = a;
     }
-    std::sort(angles, angles + n);
+    // At most four: an insertion sort (std::sort on this array trips GCC's bounds warning at -O3).
+    for (int i = 1; i < n; ++i)
+        for (int j = i; j > 0 && angles[j] < angles[j - 1]; --j) std::swap(angles[j], angles[j - 1]);
     for (int i = 0; i < n; ++i) out.push_back(ExitPoint(centre, angles[i]));
     out.push_back(ExitPoint(centre, to));
 }

@@ -122,6 +122,9 @@ void WorldDrawer::BeginItem(float key, bool ground) {
 
 void WorldDrawer::EndItem() {
     m_current.vertexCount = static_cast<uint32_t>(m_stageVertices.size()) - m_current.firstVertex;
+    m_current.opaque = true;
+    for (uint32_t v = 0; v < m_current.vertexCount; ++v)
+        m_current.opaque = m_current.opaque && m_stageVertices[m_current.firstVertex + v].color.a == 255;
     m_current.indexCount = static_cast<uint32_t>(m_stageIndices.size()) - m_current.firstIndex;
     if (m_current.indexCount > 0) m_items.push_back(m_current);
 }
@@ -388,20 +391,28 @@ void WorldDrawer::Submit(SDL_Renderer* renderer) {
         if (a.key != b.key) return a.ground ? a.key < b.key : a.key > b.key;
         return a.order < b.order;
     });
-    m_vertices.clear();
-    m_indices.clear();
-    for (const Item& item : m_items) {
-        const int shift = static_cast<int>(m_vertices.size()) - static_cast<int>(item.firstVertex);
-        m_vertices.insert(m_vertices.end(), m_stageVertices.begin() + item.firstVertex,
-                          m_stageVertices.begin() + item.firstVertex + item.vertexCount);
-        for (uint32_t i = 0; i < item.indexCount; ++i)
-            m_indices.push_back(m_stageIndices[item.firstIndex + i] + shift);
+    m_counts.triangles = 0;
+    // Runs of opaque items go without blending, which the software rasteriser fills much faster;
+    // the painting order stays the sorted one.
+    size_t i = 0;
+    while (i < m_items.size()) {
+        const bool opaque = m_items[i].opaque;
+        m_vertices.clear();
+        m_indices.clear();
+        for (; i < m_items.size() && m_items[i].opaque == opaque; ++i) {
+            const Item& item = m_items[i];
+            const int shift = static_cast<int>(m_vertices.size()) - static_cast<int>(item.firstVertex);
+            m_vertices.insert(m_vertices.end(), m_stageVertices.begin() + item.firstVertex,
+                              m_stageVertices.begin() + item.firstVertex + item.vertexCount);
+            for (uint32_t k = 0; k < item.indexCount; ++k)
+                m_indices.push_back(m_stageIndices[item.firstIndex + k] + shift);
+        }
+        m_counts.triangles += static_cast<int>(m_indices.size() / 3);
+        SDL_SetRenderDrawBlendMode(renderer, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(renderer, nullptr, m_vertices.data(), static_cast<int>(m_vertices.size()),
+                           m_indices.data(), static_cast<int>(m_indices.size()));
     }
-    m_counts.triangles = static_cast<int>(m_indices.size() / 3);
-    if (m_indices.empty()) return;
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer, nullptr, m_vertices.data(), static_cast<int>(m_vertices.size()),
-                       m_indices.data(), static_cast<int>(m_indices.size()));
 }
 
 }  // namespace App

@@ -62,6 +62,7 @@ private:
     struct Item {
         float key = 0;  // ground layer: height (ascending); others: depth (descending)
         bool ground = false;
+        bool opaque = true;
         uint32_t order = 0;
         uint32_t firstVertex = 0, vertexCount = 0;
         uint32_t firstIndex = 0, indexCount = 0;

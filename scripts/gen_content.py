@@ -1016,6 +1016,23 @@ def island_objects():
     ]
 
 
+def look_object(ids, objects, camera):
+    """Day (skin 0) and evening (skin 1): sky, ambient, sun, sea and grass colours."""
+    named = {o["name"]: o for o in objects}
+    for name in ("Sun", "Water", "Island"):
+        named[name].setdefault("id", ids.take())
+    return {"name": "Look", "components": [
+        {"type": "AmbientLightColorSkin", "fields": {"m_skins": ["#C8D4E0", "#3A3658"]}},
+        {"type": "CameraBackgroundSkin", "fields": {"m_skins": ["#3A8FD0", "#2B1E4F"], "m_camera": camera}},
+        {"type": "SceneLightSkin", "fields": {"m_skins": ["#FFF4E0", "#E0783C"], "m_light": named["Sun"]["id"]}},
+        {"type": "MeshMaterialSkin", "fields": {"m_mesh": named["Water"]["id"], "m_skins": [
+            {"materials": [{"index": 0, "material": "#3A8FD0"}]},
+            {"materials": [{"index": 0, "material": "#24306B"}]}]}},
+        {"type": "MeshMaterialSkin", "fields": {"m_mesh": named["Island"]["id"], "m_skins": [
+            {"materials": [{"index": 0, "material": named["Island"]["components"][0]["fields"]["m_primitives"][0]["color"]}]},
+            {"materials": [{"index": 0, "material": "#3E5A2E"}]}]}}]}
+
+
 def input_objects(ids, camera_target, rig):
     """The input canvas (a full-screen, transparent tap rectangle) and the camera controls."""
     canvas, scaler, rect = ids.take(), ids.take(), ids.take()
@@ -1076,6 +1093,7 @@ def build_scene():
     objects.append({"name": "EventSystem", "components": [{"type": "EventSystem", "fields": {}}]})
     objects.append({"name": "BuildingPopups", "template": "UI/BuildingPopups"})
     objects += island_objects()
+    objects.append(look_object(ids, objects, camera))
     for d in DISTRICTS:
         children = [slot_object(s, ids, slot_component_ids) for s in slots if s["district"] == d["name"]]
         children += [grid_object(g, ids) for g in world_grids() if g["district"] == d["name"]]

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "game/economy/BuildingsConfigExtensionsEvolution.h"
+
 namespace Game {
 
 namespace {
@@ -28,14 +30,11 @@ float AreaSize(const SlotProgress& slotProgress, InfluenceType influenceType, co
 }  // namespace
 
 int GetPowerLevelForInfluence(const SlotProgress& slotProgress, InfluenceType influenceType) {
-    switch (influenceType) {
-        case InfluenceType::Houses:
-            return slotProgress.powerLevel;
-        case InfluenceType::Roads:
-        case InfluenceType::Decorations:
-            return slotProgress.powerLevelMax;
-    }
-    throw std::out_of_range("influenceType");
+    // Callers here pass types from code, so a bad one is a programming error, not bad data.
+    if (influenceType != InfluenceType::Houses && influenceType != InfluenceType::Roads &&
+        influenceType != InfluenceType::Decorations)
+        throw std::out_of_range("influenceType");
+    return BuildingsConfigExtensionsEvolution::GetPowerLevelForInfluence(slotProgress, influenceType);
 }
 
 float GetBuildingInfluenceRadius(const SlotProgress& slotProgress, InfluenceType influenceType,

@@ -4,6 +4,7 @@
 #include "modules/procedural_polygons/PolygonTypes.h"
 #include "modules/safe_area/SafeAreaTypes.h"
 #include "game/city/CityTypes.h"
+#include "game/city/SkinTypes.h"
 #include "game/core/BackButton.h"
 #include "game/economy/EconomyTypes.h"
 #include "game/time/TimeTypes.h"
@@ -20,6 +21,7 @@ void RegisterGameTypes() {
     engine::TypeRegistry::RegisterComponent<BackButton>("BackButton");
     RegisterEconomyTypes();
     RegisterCityTypes();
+    RegisterSkinTypes();
     RegisterTimeTypes();
     RegisterUiTypes();
     RegisterInputTypes();

@@ -1,0 +1,15 @@
+#include "game/city/AmbientLightColorSkin.h"
+
+#include "engine/RenderSettings.h"
+
+namespace Game {
+
+void AmbientLightColorSkin::Reflect(engine::TypeBuilder<AmbientLightColorSkin>& t) {
+    t.Base<SkinApplier<engine::Color>>();
+}
+
+void AmbientLightColorSkin::ApplySkin(const engine::Color& skin) {
+    engine::RenderSettings::SetAmbientLight(skin);
+}
+
+}  // namespace Game

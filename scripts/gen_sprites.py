@@ -125,6 +125,88 @@ ICONS = {
 }
 
 
+def ellipse(cx, cy, rx, ry):
+    return lambda x, y: ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1
+
+
+def union(*shapes):
+    return lambda x, y: any(s(x, y) for s in shapes)
+
+
+def cross(cx, cy, arm, width):
+    return union(rect(cx - width / 2, cy - arm, cx + width / 2, cy + arm),
+                 rect(cx - arm, cy - width / 2, cx + arm, cy + width / 2))
+
+
+def house(wall, roof):
+    """A building front: a wall under a gable roof."""
+    return [(rect(10, 28, 54, 58), wall), (polygon([(6, 30), (32, 8), (58, 30)]), roof)]
+
+
+DARK = (50, 50, 58, 255)
+WHITE = (250, 250, 250, 255)
+
+
+def bus(body):
+    layers = [(rounded_rect(3, 16, 61, 48, 5), body)]
+    layers += [(rounded_rect(7 + 11 * i, 21, 15 + 11 * i, 31, 2), WINDOW) for i in range(5)]
+    layers += [(circle(15, 49, 7), (40, 40, 45, 255)), (circle(15, 49, 3), (190, 190, 195, 255)),
+               (circle(49, 49, 7), (40, 40, 45, 255)), (circle(49, 49, 3), (190, 190, 195, 255))]
+    return layers
+
+
+def coin_at(cx, cy):
+    return [(ellipse(cx, cy + 3, 14, 6), GOLD_DARK), (ellipse(cx, cy, 14, 6), GOLD), (ellipse(cx, cy, 8, 3), GOLD_DARK)]
+
+
+# Icons the content names besides the basic ones: building cards, car counts, popups.
+MORE_ICONS = {
+    "IconBank": [(polygon([(6, 24), (32, 6), (58, 24)]), (200, 160, 60, 255)), (rect(8, 24, 56, 28), (170, 130, 40, 255))]
+    + [(rect(12 + 10 * i, 29, 17 + 10 * i, 52), (225, 215, 190, 255)) for i in range(5)]
+    + [(rect(6, 52, 58, 58), (170, 130, 40, 255))],
+    "IconFactory": [(rect(8, 30, 56, 58), (140, 120, 110, 255)),
+                    (polygon([(8, 30), (8, 18), (24, 30), (24, 18), (40, 30), (40, 18), (56, 30)]), (110, 90, 85, 255)),
+                    (rect(44, 6, 52, 30), (110, 90, 85, 255)), (rect(14, 40, 22, 48), WINDOW),
+                    (rect(28, 40, 36, 48), WINDOW), (rect(42, 40, 50, 48), WINDOW)],
+    "IconFireStation": house((214, 40, 40, 255), (150, 25, 25, 255)) + [(rect(18, 38, 46, 58), (250, 220, 200, 255)),
+                                                                       (rect(18, 44, 46, 46), (214, 40, 40, 255)),
+                                                                       (rect(18, 51, 46, 53), (214, 40, 40, 255))],
+    "IconHospital": [(rounded_rect(8, 10, 56, 58, 4), WHITE), (rounded_rect(8, 10, 56, 58, 4), (235, 240, 245, 255)),
+                     (cross(32, 34, 16, 10), (220, 40, 50, 255))],
+    "IconMarket": [(rect(10, 30, 54, 58), (240, 220, 180, 255)), (rect(18, 40, 46, 58), (150, 100, 60, 255))]
+    + [(polygon([(6 + 13 * i, 30), (6 + 13 * i, 14), (19 + 13 * i, 14), (19 + 13 * i, 30)]),
+        (220, 50, 50, 255) if i % 2 == 0 else WHITE) for i in range(4)],
+    "IconPark": [(rect(29, 36, 35, 58), (120, 80, 40, 255)), (circle(32, 26, 20), (60, 160, 60, 255)),
+                 (circle(24, 22, 8), (90, 190, 80, 255))],
+    "IconPolice": [(polygon([(32, 4), (56, 12), (54, 36), (32, 60), (10, 36), (8, 12)]), (30, 70, 180, 255)),
+                   (polygon(star_points(32, 30, 15, 6)), (250, 210, 60, 255))],
+    "IconSchool": house((230, 170, 60, 255), (170, 70, 40, 255)) + [(rect(28, 42, 36, 58), (150, 100, 60, 255)),
+                                                                   (rect(14, 36, 22, 44), WINDOW),
+                                                                   (rect(42, 36, 50, 44), WINDOW),
+                                                                   (circle(32, 22, 4), (250, 230, 120, 255))],
+    "CarAmbulance": car(WHITE, WINDOW, [(cross(32, 38, 5, 3), (220, 40, 50, 255)), (rect(24, 8, 40, 14), (220, 40, 50, 255))]),
+    "CarArmored": [(rounded_rect(4, 16, 60, 48, 3), (70, 90, 80, 255)), (rect(10, 22, 22, 30), (40, 50, 45, 255)),
+                   (rect(40, 22, 54, 30), WINDOW), (rect(26, 34, 38, 38), (200, 170, 60, 255)),
+                   (circle(16, 49, 8), (40, 40, 45, 255)), (circle(48, 49, 8), (40, 40, 45, 255))],
+    "CarGardener": car((70, 170, 70, 255), WINDOW, [(ellipse(32, 39, 7, 4), (200, 240, 150, 255))]),
+    "CarSchoolBus": bus((250, 200, 30, 255)),
+    "CarTruck": [(rounded_rect(3, 10, 42, 46, 2), (180, 180, 185, 255)),
+                 (rounded_rect(40, 22, 61, 46, 4), (40, 90, 190, 255)), (rounded_rect(45, 26, 57, 34, 2), WINDOW),
+                 (circle(15, 48, 8), (40, 40, 45, 255)), (circle(15, 48, 3.5), (190, 190, 195, 255)),
+                 (circle(50, 48, 8), (40, 40, 45, 255)), (circle(50, 48, 3.5), (190, 190, 195, 255))],
+    "CoinsPile": coin_at(20, 50) + coin_at(44, 50) + coin_at(32, 44) + coin_at(32, 36) + coin_at(32, 28) + coin_at(32, 20),
+    "EvolutionStar": [(circle(32, 34, 29), (120, 80, 220, 90)), (polygon(star_points(32, 34, 28, 11)), (110, 60, 200, 255)),
+                      (polygon(star_points(32, 34, 22, 9)), (190, 150, 255, 255))],
+    "PopulationBig": [(circle(16, 22, 7), (80, 110, 170, 255)),
+                      (polygon([(4, 56), (6, 40), (11, 34), (21, 34), (26, 40), (28, 56)]), (80, 110, 170, 255)),
+                      (circle(48, 22, 7), (80, 110, 170, 255)),
+                      (polygon([(36, 56), (38, 40), (43, 34), (53, 34), (58, 40), (60, 56)]), (80, 110, 170, 255)),
+                      (circle(32, 18, 9), (52, 84, 140, 255)),
+                      (polygon([(16, 60), (18, 40), (25, 32), (39, 32), (46, 40), (48, 60)]), (52, 84, 140, 255))],
+}
+ICONS.update(MORE_ICONS)
+
+
 def render(layers):
     rows = []
     step = 1.0 / SAMPLES

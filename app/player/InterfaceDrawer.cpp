@@ -178,6 +178,8 @@ void InterfaceDrawer::FillPolygon(const engine::Image& image, std::vector<Vec2>&
 void InterfaceDrawer::DrawImage(SDL_Renderer* renderer, const engine::Image& image,
                                 const engine::RectFrame& frame, const engine::Color& color, int height) {
     const SpriteSheet::Sprite* sprite = image.sprite().empty() ? nullptr : m_sprites.Find(image.sprite());
+    // A picture that is missing shows nothing rather than a block of its tint.
+    if (!image.sprite().empty() && !sprite) return;
     FillPolygon(image, m_fan);
     if (m_fan.size() < 3) return;
     // The part of the rect the picture covers: all of it, or centred at the sprite's aspect.

@@ -1017,20 +1017,21 @@ def island_objects():
 
 
 def look_object(ids, objects, camera):
-    """Day (skin 0) and evening (skin 1): sky, ambient, sun, sea and grass colours."""
+    """Two looks of the city: skin 1 is the day (a first start always shows skin 1), skin 0 the evening."""
     named = {o["name"]: o for o in objects}
     for name in ("Sun", "Water", "Island"):
         named[name].setdefault("id", ids.take())
+    grass = named["Island"]["components"][0]["fields"]["m_primitives"][0]["color"]
     return {"name": "Look", "components": [
-        {"type": "AmbientLightColorSkin", "fields": {"m_skins": ["#C8D4E0", "#3A3658"]}},
-        {"type": "CameraBackgroundSkin", "fields": {"m_skins": ["#3A8FD0", "#2B1E4F"], "m_camera": camera}},
-        {"type": "SceneLightSkin", "fields": {"m_skins": ["#FFF4E0", "#E0783C"], "m_light": named["Sun"]["id"]}},
+        {"type": "AmbientLightColorSkin", "fields": {"m_skins": ["#5A5478", "#D8DEE8"]}},
+        {"type": "CameraBackgroundSkin", "fields": {"m_skins": ["#2B1E4F", "#3A8FD0"], "m_camera": camera}},
+        {"type": "SceneLightSkin", "fields": {"m_skins": ["#F0A070", "#FFFFFF"], "m_light": named["Sun"]["id"]}},
         {"type": "MeshMaterialSkin", "fields": {"m_mesh": named["Water"]["id"], "m_skins": [
-            {"materials": [{"index": 0, "material": "#3A8FD0"}]},
-            {"materials": [{"index": 0, "material": "#24306B"}]}]}},
+            {"materials": [{"index": 0, "material": "#2A3C7A"}]},
+            {"materials": [{"index": 0, "material": "#3A8FD0"}]}]}},
         {"type": "MeshMaterialSkin", "fields": {"m_mesh": named["Island"]["id"], "m_skins": [
-            {"materials": [{"index": 0, "material": named["Island"]["components"][0]["fields"]["m_primitives"][0]["color"]}]},
-            {"materials": [{"index": 0, "material": "#3E5A2E"}]}]}}]}
+            {"materials": [{"index": 0, "material": "#4E7A3A"}]},
+            {"materials": [{"index": 0, "material": grass}]}]}}]}
 
 
 def input_objects(ids, camera_target, rig):

@@ -5,6 +5,7 @@
 #include "game/core/BackButton.h"
 #include "game/economy/EconomyTypes.h"
 #include "game/time/TimeTypes.h"
+#include "game/ui/FeedbackTypes.h"
 #include "game/ui/UiTypes.h"
 
 namespace Game {
@@ -15,6 +16,7 @@ void RegisterGameTypes() {
     RegisterCityTypes();
     RegisterTimeTypes();
     RegisterUiTypes();
+    RegisterFeedbackTypes();
 }
 
 }  // namespace Game

@@ -17,6 +17,7 @@ namespace Game {
 void CurrencyCounter::Reflect(engine::TypeBuilder<CurrencyCounter>& t) {
     t.Field("m_valueText", &CurrencyCounter::m_valueText)
         .Field("m_incomeText", &CurrencyCounter::m_incomeText)
+        .Field("m_valueFormat", &CurrencyCounter::m_valueFormat)
         .Field("m_updateInterval", &CurrencyCounter::m_updateInterval)
         .Field("m_moneySpentContainer", &CurrencyCounter::m_moneySpentContainer)
         .Field("m_moneySpentClip", &CurrencyCounter::m_moneySpentClip)
@@ -77,8 +78,16 @@ void CurrencyCounter::Refresh() {
     }
     if (engine::Text* income = m_incomeText.Get())
         income->SetText("+" + BigNumbers::FormatCurrency(currency->GetMoneyIncomePerSecond(), true) + "/s");
-    if (engine::Text* value = m_valueText.Get())
-        value->SetText(BigNumbers::FormatCurrency(currency->GetMoneyAmount(), true));
+    if (engine::Text* value = m_valueText.Get()) {
+        const std::string amount = BigNumbers::FormatCurrency(currency->GetMoneyAmount(), true);
+        std::string text = m_valueFormat;
+        const size_t at = text.find("{0}");
+        if (at == std::string::npos)
+            text += amount;  // a format without the placeholder still shows the money
+        else
+            text.replace(at, 3, amount);
+        value->SetText(text);
+    }
 }
 
 void CurrencyCounter::ShowChange(const std::string& sign, float amount) {

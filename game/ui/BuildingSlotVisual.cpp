@@ -50,7 +50,9 @@ BuildingSlot* BuildingSlotVisual::buildingSlot() const {
     return GetComponent<BuildingSlot>();
 }
 
-engine::Transform* BuildingSlotVisual::buildingContainer() const { return m_buildingContainer.Get(); }
+engine::Transform* BuildingSlotVisual::buildingContainer() const {
+    return m_buildingContainer.Get();
+}
 
 const PopulationConfig* BuildingSlotVisual::config() const {
     if (m_populationConfig) return m_populationConfig.get();
@@ -62,7 +64,8 @@ void BuildingSlotVisual::Start() {
     m_modelAnimation.SetSwapModel([this] { SwapModel(); });
     BuildingSlot* slot = buildingSlot();
     if (!slot) {
-        engine::Log::Error("BuildingSlotVisual on '" + gameObject().name() + "' has no BuildingSlot; it shows nothing");
+        engine::Log::Error("BuildingSlotVisual on '" + gameObject().name() +
+                           "' has no BuildingSlot; it shows nothing");
         return;
     }
     m_listenedSlot = slot;
@@ -70,9 +73,8 @@ void BuildingSlotVisual::Start() {
     m_unlockListener = slot->onBuildingSlotUnlocked.AddListener([this] { OnUnlocked(); });
     if (Population* p = ObjectTracker::GetAny<Population>()) {
         m_listenedPopulation = p;
-        m_populationListener = p->onPopulationRecalculated.AddListener([this](bool initial) {
-            OnPopulationRecalculated(initial);
-        });
+        m_populationListener = p->onPopulationRecalculated.AddListener(
+            [this](bool initial) { OnPopulationRecalculated(initial); });
     }
     if (engine::Text* text = m_populationRequiredText.Get()) {
         if (slot->milestoneRequired() > 0)
@@ -89,7 +91,8 @@ void BuildingSlotVisual::OnDestroy() {
         slot->onBuildingLevelChanged.RemoveListener(m_levelListener);
         slot->onBuildingSlotUnlocked.RemoveListener(m_unlockListener);
     }
-    if (Population* p = m_listenedPopulation.Get()) p->onPopulationRecalculated.RemoveListener(m_populationListener);
+    if (Population* p = m_listenedPopulation.Get())
+        p->onPopulationRecalculated.RemoveListener(m_populationListener);
 }
 
 void BuildingSlotVisual::Update() {
@@ -169,17 +172,20 @@ void BuildingSlotVisual::SetCurrentVisualModel() {
     const BuildingSlot* slot = buildingSlot();
     const AllBuildingsConfig* buildings = CityServices::BuildingsConfig();
     if (!slot || !buildings) return;
-    const engine::TemplateRef prefab = BuildingsConfigExtensionsEvolution::GetVisualPrefab(slot->progress(), *buildings);
+    const engine::TemplateRef prefab =
+        BuildingsConfigExtensionsEvolution::GetVisualPrefab(slot->progress(), *buildings);
     if (!prefab) return;
     engine::Transform* container = buildingContainer();
     if (!container) {
-        engine::Log::Error("BuildingSlotVisual on '" + gameObject().name() + "' has no building container; no model");
+        engine::Log::Error("BuildingSlotVisual on '" + gameObject().name() +
+                           "' has no building container; no model");
         return;
     }
     // The same stage keeps its model (and whatever caches point into it).
     if (prefab.value == m_shownPrefab.value && container->childCount() > 0) return;
     HideAndDestroyVisualModel();
-    if (prefab.value->Instantiate(container, engine::Vec3(0), engine::Quat(1, 0, 0, 0), false)) m_shownPrefab = prefab;
+    if (prefab.value->Instantiate(container, engine::Vec3(0), engine::Quat(1, 0, 0, 0), false))
+        m_shownPrefab = prefab;
 }
 
 void BuildingSlotVisual::HideAndDestroyVisualModel() {

@@ -25,7 +25,8 @@ void BuildingUpgradeIndicator::Reflect(engine::TypeBuilder<BuildingUpgradeIndica
 
 void BuildingUpgradeIndicator::Start() {
     if (!m_building.Get())
-        engine::Log::Error("BuildingUpgradeIndicator on '" + gameObject().name() + "' has no building slot; never shown");
+        engine::Log::Error("BuildingUpgradeIndicator on '" + gameObject().name() +
+                           "' has no building slot; never shown");
     ApplyState(false, false);
 }
 
@@ -48,24 +49,28 @@ bool BuildingUpgradeIndicator::ShouldBeShown() const {
     const SlotProgress& record = slot->progress();
     if (!record.isBuilt()) return false;
     const BuildingsEvolutionConfig& table = buildings->GetEvolutionConfig();
-    const BuildingEvolutionInfo info = BuildingsConfigExtensionsEvolution::GetEvolutionInfo(table, record.powerLevel);
+    const BuildingEvolutionInfo info =
+        BuildingsConfigExtensionsEvolution::GetEvolutionInfo(table, record.powerLevel);
     if (info.isMaxLevel()) return false;
-    if (const BuildingSlotVisual* visual = m_buildingVisual.Get(); visual && visual->isAppearanceAnimationPlaying())
+    if (const BuildingSlotVisual* visual = m_buildingVisual.Get();
+        visual && visual->isAppearanceAnimationPlaying())
         return false;
     if (info.nextLevelUpIsEvolution()) {
         // Evolving is a merge: without a twin there is nothing to buy, whatever the money.
         const PlayerProgress* progress = CityServices::Progress();
         if (!progress) return false;
         std::vector<std::string> liveSlotIds;
-        for (const BuildingSlot* other : ObjectTracker::Get<BuildingSlot>()) liveSlotIds.push_back(other->slotId());
+        for (const BuildingSlot* other : ObjectTracker::Get<BuildingSlot>())
+            liveSlotIds.push_back(other->slotId());
         std::string partner;
-        return BuildingsConfigExtensionsEvolution::TryToFindAnotherBuildingForEvolving(*progress, slot->slotId(),
-                                                                                      liveSlotIds, partner);
+        return BuildingsConfigExtensionsEvolution::TryToFindAnotherBuildingForEvolving(
+            *progress, slot->slotId(), liveSlotIds, partner);
     }
     Currency* currency = Services::Get<Currency>();
     if (!currency) return false;
     // Strictly below: at exactly the price the arrow waits, though the purchase would go through.
-    return BuildingsConfigExtensionsCurrency::GetNextLevelUpgradeCost(table, record) < currency->GetMoneyAmount();
+    return BuildingsConfigExtensionsCurrency::GetNextLevelUpgradeCost(table, record) <
+           currency->GetMoneyAmount();
 }
 
 void BuildingUpgradeIndicator::LateUpdate() {

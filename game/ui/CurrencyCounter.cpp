@@ -34,7 +34,8 @@ void CurrencyCounter::Awake() {
 void CurrencyCounter::OnEnable() {
     IEventBus* bus = CityServices::Bus();
     if (!bus) return;
-    m_onLevelChanged = bus->Subscribe<OnBuildingSlotLevelChanged>([this](const OnBuildingSlotLevelChanged&) { Refresh(); });
+    m_onLevelChanged =
+        bus->Subscribe<OnBuildingSlotLevelChanged>([this](const OnBuildingSlotLevelChanged&) { Refresh(); });
     m_onMoneySpent = bus->Subscribe<OnMoneySpent>([this](const OnMoneySpent& e) {
         Refresh();
         ShowChange("-", e.moneySpent);
@@ -57,7 +58,9 @@ void CurrencyCounter::Unsubscribe() {
     }
 }
 
-void CurrencyCounter::Start() { Refresh(); }
+void CurrencyCounter::Start() {
+    Refresh();
+}
 
 void CurrencyCounter::Update() {
     const float dt = engine::Engine::Get().deltaTime();
@@ -72,7 +75,8 @@ void CurrencyCounter::Refresh() {
     Currency* currency = Services::Get<Currency>();
     if (!currency) {
         if (!m_warnedNoCurrency)
-            engine::Log::Warning("CurrencyCounter on '" + gameObject().name() + "': no Currency service; money not shown");
+            engine::Log::Warning("CurrencyCounter on '" + gameObject().name() +
+                                 "': no Currency service; money not shown");
         m_warnedNoCurrency = true;
         return;
     }
@@ -92,7 +96,8 @@ void CurrencyCounter::Refresh() {
 
 void CurrencyCounter::ShowChange(const std::string& sign, float amount) {
     engine::GameObject* container = m_moneySpentContainer.Get();
-    if (engine::Text* text = m_moneySpentText.Get()) text->SetText(sign + BigNumbers::FormatCurrency(amount, true));
+    if (engine::Text* text = m_moneySpentText.Get())
+        text->SetText(sign + BigNumbers::FormatCurrency(amount, true));
     if (!container) return;
     container->SetActive(true);
     m_animation.Play(m_moneySpentClip, &container->transform());

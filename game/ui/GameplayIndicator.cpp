@@ -29,14 +29,17 @@ void GameplayIndicator::OnEnable() {
                        .SetEase(engine::Ease::InOutCubic)
                        .SetLoops(-1);
     if (m_doRotate && m_rotationDuration > 0)
-        m_rotation = engine::DOLocalRotate(root, {0, 360, 0}, m_rotationDuration, engine::RotateMode::FastBeyond360)
-                         .SetRelative()
-                         .SetEase(engine::Ease::Linear)
-                         .SetLoops(-1);
+        m_rotation =
+            engine::DOLocalRotate(root, {0, 360, 0}, m_rotationDuration, engine::RotateMode::FastBeyond360)
+                .SetRelative()
+                .SetEase(engine::Ease::Linear)
+                .SetLoops(-1);
 }
 
 // Re-enabling starts the loops again, so they are stopped here rather than stacked.
-void GameplayIndicator::OnDisable() { StopLoops(); }
+void GameplayIndicator::OnDisable() {
+    StopLoops();
+}
 
 void GameplayIndicator::OnDestroy() {
     StopLoops();

@@ -52,7 +52,8 @@ void HouseSlotVisual::Start() {
     });
     HouseSlot* slot = houseSlot();
     if (!slot) {
-        engine::Log::Error("HouseSlotVisual on '" + gameObject().name() + "' has no HouseSlot; it shows nothing");
+        engine::Log::Error("HouseSlotVisual on '" + gameObject().name() +
+                           "' has no HouseSlot; it shows nothing");
         return;
     }
     m_listenedSlot = slot;
@@ -99,7 +100,9 @@ void HouseSlotVisual::Refresh(bool animated, float delay) {
 void HouseSlotVisual::PlayChangeClip() {
     const HouseSlot* slot = houseSlot();
     const bool hasTarget = slot && slot->GetHouseVisualPrefab();
-    const std::string& clip = !hasTarget ? m_destroyedClip : !m_currentPrefab ? m_createdClip : m_upgradedClip;
+    const std::string& clip = !hasTarget         ? m_destroyedClip
+                              : !m_currentPrefab ? m_createdClip
+                                                 : m_upgradedClip;
     m_animation.Play(clip, m_buildingContainer.Get());
 }
 
@@ -120,7 +123,8 @@ void HouseSlotVisual::SetCurrentVisualModel() {
     UpdateMarkers(static_cast<bool>(m_currentPrefab));
     if (!m_currentPrefab) return;
     if (!container) {
-        engine::Log::Error("HouseSlotVisual on '" + gameObject().name() + "' has no building container; no model");
+        engine::Log::Error("HouseSlotVisual on '" + gameObject().name() +
+                           "' has no building container; no model");
         m_currentPrefab = {};
         UpdateMarkers(false);
         return;
@@ -137,6 +141,8 @@ void HouseSlotVisual::SetCurrentVisualModel() {
     m_currentPrefab.value->Instantiate(container, engine::Vec3(0), rotation, false);
 }
 
-void HouseSlotVisual::PlayOnLeveledEffect() { VisualAnimation::PlayEffect(m_onLeveledEffect.Get()); }
+void HouseSlotVisual::PlayOnLeveledEffect() {
+    VisualAnimation::PlayEffect(m_onLeveledEffect.Get());
+}
 
 }  // namespace Game

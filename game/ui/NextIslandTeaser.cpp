@@ -30,7 +30,8 @@ void NextIslandTeaser::Start() {
         m_listenedPopulation = p;
         m_listener = p->onPopulationRecalculated.AddListener([this](bool) { Refresh(); });
     } else {
-        engine::Log::Warning("NextIslandTeaser on '" + gameObject().name() + "': no Population; stays locked");
+        engine::Log::Warning("NextIslandTeaser on '" + gameObject().name() +
+                             "': no Population; stays locked");
     }
     Refresh();
 }

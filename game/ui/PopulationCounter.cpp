@@ -58,7 +58,9 @@ const PopulationConfig* PopulationCounter::config() const {
     return p ? p->populationConfig() : nullptr;
 }
 
-void PopulationCounter::Awake() { m_ease = engine::ParseEase(m_increaseEasing, engine::Ease::InOutSine); }
+void PopulationCounter::Awake() {
+    m_ease = engine::ParseEase(m_increaseEasing, engine::Ease::InOutSine);
+}
 
 void PopulationCounter::Start() {
     m_started = true;
@@ -78,7 +80,9 @@ void PopulationCounter::OnDisable() {
     m_counting = false;
 }
 
-void PopulationCounter::OnDestroy() { StopListening(); }
+void PopulationCounter::OnDestroy() {
+    StopListening();
+}
 
 void PopulationCounter::Listen() {
     if (m_listenerId != 0) return;
@@ -88,7 +92,8 @@ void PopulationCounter::Listen() {
         return;
     }
     m_listenedPopulation = p;
-    m_listenerId = p->onPopulationRecalculated.AddListener([this](bool initial) { OnPopulationRecalculated(initial); });
+    m_listenerId =
+        p->onPopulationRecalculated.AddListener([this](bool initial) { OnPopulationRecalculated(initial); });
 }
 
 void PopulationCounter::StopListening() {
@@ -124,7 +129,8 @@ void PopulationCounter::Update() {
     bool popupOpened = false;
     if (m_displayedMilestone > milestoneBefore) {
         const PopulationConfig* table = config();
-        const int reached = table ? shown - GetPopulationSummary(*table, shown).populationSinceLastMilestone : shown;
+        const int reached =
+            table ? shown - GetPopulationSummary(*table, shown).populationSinceLastMilestone : shown;
         Scenes::OpenPopup<NewMilestonePopup>(NewMilestonePopupSettings(reached));
         ShowValue(reached, true);
         popupOpened = true;

@@ -39,18 +39,24 @@ void PopulationIncreasedFeedback::OnEnable() {
     if (m_started) Listen();
 }
 
-void PopulationIncreasedFeedback::OnDisable() { StopListening(); }
-void PopulationIncreasedFeedback::OnDestroy() { StopListening(); }
+void PopulationIncreasedFeedback::OnDisable() {
+    StopListening();
+}
+void PopulationIncreasedFeedback::OnDestroy() {
+    StopListening();
+}
 
 void PopulationIncreasedFeedback::Listen() {
     if (m_listenerId != 0) return;
     Population* p = population();
     if (!p) {
-        engine::Log::Warning("PopulationIncreasedFeedback on '" + gameObject().name() + "': no Population to follow");
+        engine::Log::Warning("PopulationIncreasedFeedback on '" + gameObject().name() +
+                             "': no Population to follow");
         return;
     }
     m_listenedPopulation = p;
-    m_listenerId = p->onPopulationRecalculated.AddListener([this](bool initial) { OnPopulationRecalculated(initial); });
+    m_listenerId =
+        p->onPopulationRecalculated.AddListener([this](bool initial) { OnPopulationRecalculated(initial); });
 }
 
 void PopulationIncreasedFeedback::StopListening() {
@@ -133,7 +139,8 @@ void PopulationIncreasedFeedback::Spawn(const HouseGrid& grid, int increase) {
     engine::GameObject* message = engine::Instantiate(m_messagePrefab, container ? container : &transform());
     auto* popup = message ? message->GetComponentInChildren<WorldSpaceTextMessagePopup>() : nullptr;
     if (!popup) {
-        engine::Log::Warning("PopulationIncreasedFeedback: the message template has no WorldSpaceTextMessagePopup");
+        engine::Log::Warning(
+            "PopulationIncreasedFeedback: the message template has no WorldSpaceTextMessagePopup");
         if (message) engine::Object::Destroy(message);
         return;
     }

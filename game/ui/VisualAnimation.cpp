@@ -35,7 +35,8 @@ const std::vector<std::shared_ptr<const engine::AnimationClip>>& StandardClips()
         MakeClip(VisualAnimation::kAppearedUnlocked, 0.5f, {{0, 0}, {0.35f, 1.1f}, {0.5f, 1}}, -1),
         MakeClip(VisualAnimation::kLockedToUnlocked, 0.5f, {{0, 1}, {0.25f, 1.25f}, {0.5f, 1}}, -1),
         MakeClip(VisualAnimation::kAppeared, 0.4f, {{0, 0}, {0.3f, 1.1f}, {0.4f, 1}}, -1),
-        MakeClip(VisualAnimation::kMoneyChanged, 1.2f, {{0, 0}, {0.15f, 1.1f}, {0.3f, 1}, {1.0f, 1}, {1.2f, 0}}, -1),
+        MakeClip(VisualAnimation::kMoneyChanged, 1.2f,
+                 {{0, 0}, {0.15f, 1.1f}, {0.3f, 1}, {1.0f, 1}, {1.2f, 0}}, -1),
     };
     return clips;
 }

@@ -26,7 +26,8 @@ engine::Transform& WorldSpaceTextMessagePopup::root() const {
     return r ? *r : transform();
 }
 
-void WorldSpaceTextMessagePopup::Show(const engine::Vec3& worldPosition, const std::string& message, float delay) {
+void WorldSpaceTextMessagePopup::Show(const engine::Vec3& worldPosition, const std::string& message,
+                                      float delay) {
     if (engine::Text* text = m_text.Get())
         text->SetText(message);
     else
@@ -45,18 +46,22 @@ void WorldSpaceTextMessagePopup::Show(const engine::Vec3& worldPosition, const s
     const float appearance = std::clamp(m_durationAppearance, 0.0f, total);
     const float disappearance = std::clamp(m_durationDisappearance, 0.0f, total - appearance);
     engine::Ref<engine::GameObject> self(&gameObject());
-    m_sequence = tweens->Sequence()
-                     .Insert(start, engine::DOMove(r, worldPosition + engine::Vec3(0, m_movementDistance, 0), total)
-                                        .SetEase(engine::Ease::Linear))
-                     .Insert(start, engine::DOScale(r, 1.0f, appearance).SetEase(engine::Ease::OutQuad))
-                     .Insert(start + total - disappearance,
-                             engine::DOScale(r, 0.0f, disappearance).SetEase(engine::Ease::InQuad))
-                     .InsertCallback(start + total + 0.01f, [self] {
-                         if (engine::GameObject* go = self.Get()) engine::Object::Destroy(go);
-                     })
-                     .SetTarget(gameObject());
+    m_sequence =
+        tweens->Sequence()
+            .Insert(start, engine::DOMove(r, worldPosition + engine::Vec3(0, m_movementDistance, 0), total)
+                               .SetEase(engine::Ease::Linear))
+            .Insert(start, engine::DOScale(r, 1.0f, appearance).SetEase(engine::Ease::OutQuad))
+            .Insert(start + total - disappearance,
+                    engine::DOScale(r, 0.0f, disappearance).SetEase(engine::Ease::InQuad))
+            .InsertCallback(start + total + 0.01f,
+                            [self] {
+                                if (engine::GameObject* go = self.Get()) engine::Object::Destroy(go);
+                            })
+            .SetTarget(gameObject());
 }
 
-void WorldSpaceTextMessagePopup::OnDestroy() { m_sequence.Kill(); }
+void WorldSpaceTextMessagePopup::OnDestroy() {
+    m_sequence.Kill();
+}
 
 }  // namespace Game

@@ -43,7 +43,9 @@ protected:
     void OverrideOf(const Game::StorageRecordType&, std::shared_ptr<Game::IStorageData> data) override {
         progress = std::static_pointer_cast<Game::PlayerProgress>(data);
     }
-    void EraseOf(const Game::StorageRecordType&) override { progress = std::make_shared<Game::PlayerProgress>(); }
+    void EraseOf(const Game::StorageRecordType&) override {
+        progress = std::make_shared<Game::PlayerProgress>();
+    }
 };
 
 class GameplayFeedbackTest : public ::testing::Test {
@@ -164,8 +166,11 @@ TEST_F(GameplayFeedbackTest, TheArrowRisesOverABuildingOnceItsUpgradeIsAffordabl
     storage.progress->moneyInitialized = true;
     storage.progress->moneyValue = 0;
     Seconds(1);
-    const auto* arrow = Slot("A1")->transform().Find("Upgrade Arrow")->gameObject().GetComponent<
-        Game::BuildingUpgradeIndicator>();
+    const auto* arrow = Slot("A1")
+                            ->transform()
+                            .Find("Upgrade Arrow")
+                            ->gameObject()
+                            .GetComponent<Game::BuildingUpgradeIndicator>();
     ASSERT_NE(arrow, nullptr);
     EXPECT_FALSE(arrow->isShown());
     storage.progress->moneyValue = 1e6f;

@@ -34,7 +34,8 @@ protected:
             content.Write("templates/Models/Stage" + std::to_string(stage) + ".json",
                           R"({"objects":[{"name":"Stage )" + std::to_string(stage) +
                               R"(","components":[{"type":"MeshShape","fields":{"m_primitives":[{"kind":"box",
-                              "center":[0,)" + std::to_string((stage + 1) / 2.0) + R"(,0],"size":[1,)" + height +
+                              "center":[0,)" +
+                              std::to_string((stage + 1) / 2.0) + R"(,0],"size":[1,)" + height +
                               R"(,1]}]}}]}]})");
             model.visualPrefabs.push_back(Template("Models/Stage" + std::to_string(stage)));
         }

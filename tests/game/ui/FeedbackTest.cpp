@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <glm/geometric.hpp>
 #include <map>
 #include <set>
 #include <string>
@@ -12,6 +13,7 @@
 #include "engine/MeshShape.h"
 #include "engine/Text.h"
 #include "game/city/BuildingSlot.h"
+#include "game/city/DecorationLine.h"
 #include "game/city/HouseSlot.h"
 #include "game/city/IHouseAccidentState.h"
 #include "game/economy/BigNumbers.h"
@@ -38,12 +40,15 @@ protected:
         engine::GameObject* built = nullptr;
         engine::Transform* container = nullptr;
     };
-    SlotObjects SpawnSlot(const std::string& slotId, bool open, int milestone, const std::string& position = "[0,0,0]") {
-        const auto roots = Spawn(R"({"objects":[{"id":1,"name":"Slot )" + slotId + R"(","position":)" + position +
-                                 R"(,"components":[
-            {"type":"BuildingSlot","id":2,"fields":{"m_slotId":")" + slotId + R"(","m_isUnlockedByDefault":)" +
-                                 (open ? "true" : "false") + R"(,"m_milestoneRequired":)" + std::to_string(milestone) +
-                                 R"(}},
+    SlotObjects SpawnSlot(const std::string& slotId, bool open, int milestone,
+                          const std::string& position = "[0,0,0]") {
+        const auto roots =
+            Spawn(R"({"objects":[{"id":1,"name":"Slot )" + slotId + R"(","position":)" + position +
+                  R"(,"components":[
+            {"type":"BuildingSlot","id":2,"fields":{"m_slotId":")" +
+                  slotId + R"(","m_isUnlockedByDefault":)" + (open ? "true" : "false") +
+                  R"(,"m_milestoneRequired":)" + std::to_string(milestone) +
+                  R"(}},
             {"type":"BuildingSlotVisual","id":3,"fields":{"m_buildingSlot":2,"m_buildingMarkerLocked":10,
              "m_buildingMarkerUnlocked":11,"m_buildingMarkerBuilt":12,"m_buildingContainer":13}}],
           "children":[{"id":10,"name":"Locked"},{"id":11,"name":"Unlocked"},{"id":12,"name":"Built"},
@@ -60,7 +65,8 @@ protected:
         o.unlocked = &root->transform().Find("Unlocked")->gameObject();
         o.built = &root->transform().Find("Built")->gameObject();
         o.container = root->transform().Find("Building");
-        o.arrow = root->transform().Find("Arrow")->gameObject().GetComponent<Game::BuildingUpgradeIndicator>();
+        o.arrow =
+            root->transform().Find("Arrow")->gameObject().GetComponent<Game::BuildingUpgradeIndicator>();
         return o;
     }
     static std::string Markers(const SlotObjects& o) {
@@ -119,7 +125,7 @@ TEST_F(SlotVisualTest, BuildingAndUpgradingSwapTheModelOnlyAcrossStarStagesAndRe
     };
     // Five levels a star; the star that completes an evolution shows only after evolving.
     const Step steps[] = {
-        {1, {"Stage 0"}, false, "--B"}, {4, {"Stage 0"}, true, "--B"},  {5, {"Stage 1"}, false, "--B"},
+        {1, {"Stage 0"}, false, "--B"},  {4, {"Stage 0"}, true, "--B"},  {5, {"Stage 1"}, false, "--B"},
         {14, {"Stage 2"}, false, "--B"}, {15, {"Stage 2"}, true, "--B"}, {16, {"Stage 3"}, false, "--B"},
         {0, {}, false, "-U-"},
     };
@@ -189,7 +195,8 @@ protected:
         progress().moneyValue = money;
     }
     float Price(const std::string& slotId) {
-        return Game::BuildingsConfigExtensionsCurrency::GetNextLevelUpgradeCost(evolutionConfig, Record(slotId));
+        return Game::BuildingsConfigExtensionsCurrency::GetNextLevelUpgradeCost(evolutionConfig,
+                                                                                Record(slotId));
     }
     Game::Currency* currency = nullptr;
 };
@@ -197,9 +204,9 @@ protected:
 TEST_F(UpgradeArrowTest, ShowsOnlyWhenTheNextStepCanBeTakenWithMoneyToSpare) {
     struct Case {
         const char* name;
-        int level;       // 0: empty slot
-        float money;     // times the price of the next level
-        int twinLevel;   // another slot's building of the same type; 0: none
+        int level;      // 0: empty slot
+        float money;    // times the price of the next level
+        int twinLevel;  // another slot's building of the same type; 0: none
         bool shown;
     };
     const Case cases[] = {
@@ -299,8 +306,9 @@ protected:
              "m_nonEmptyBuildingMarker":11,"m_buildingContainer":12}}],
             "children":[{"id":10,"name":"Lawn"},{"id":11,"name":"Yard"},{"id":12,"name":"Model"}]}]})");
         engine::Transform& t = roots.front()->transform();
-        return {roots.front()->GetComponent<Game::HouseSlot>(), roots.front()->GetComponent<Game::HouseSlotVisual>(),
-                &t.Find("Lawn")->gameObject(), &t.Find("Yard")->gameObject(), t.Find("Model")};
+        return {roots.front()->GetComponent<Game::HouseSlot>(),
+                roots.front()->GetComponent<Game::HouseSlotVisual>(), &t.Find("Lawn")->gameObject(),
+                &t.Find("Yard")->gameObject(), t.Find("Model")};
     }
     static float Yaw(const engine::GameObject* model) {
         const engine::Vec3 forward = model->transform().localRotation() * engine::Vec3(0, 0, 1);
@@ -326,7 +334,7 @@ TEST_F(HouseVisualTest, ACellShowsTheModelOfItsLevelAndEvolutionAndKeepsTheTurnO
     };
     const Step steps[] = {
         {&cottage, 1.5f, 1, {"L1E1"}}, {&cottage, 1.5f, 2, {"L1E2"}}, {&cottage, 3.2f, 1, {"L3E1"}},
-        {&cottage, 4.0f, 2, {"L3E2"}}, {&tower, 4.0f, 2, {"T1"}},      {&cottage, 1.0f, 1, {"L1E1"}},
+        {&cottage, 4.0f, 2, {"L3E2"}}, {&tower, 4.0f, 2, {"T1"}},     {&cottage, 1.0f, 1, {"L1E1"}},
         {&cottage, 0.0f, 1, {}},
     };
     std::map<const Game::HouseConfig*, float> yaws;
@@ -381,7 +389,8 @@ TEST_F(HouseVisualTest, AnAnimatedChangeWaitsForItsDelayThenSwapsThroughTheClip)
     Frames();
     cell.slot->SetBuildingsInfluence({3.0f, 1, {}}, true, 0.5f);
     Seconds(0.4f);
-    EXPECT_EQ(Shown(cell.container), std::vector<std::string>{"L1E1"}) << "still the old house during the delay";
+    EXPECT_EQ(Shown(cell.container), std::vector<std::string>{"L1E1"})
+        << "still the old house during the delay";
     EXPECT_TRUE(cell.visual->isChangePending());
     Seconds(1.0f);
     EXPECT_EQ(Shown(cell.container), std::vector<std::string>{"L3E1"});
@@ -424,7 +433,8 @@ TEST_F(MoneyCounterTest, ShowsMoneyAndIncomeInShortFormAndRefreshesOnItsInterval
     Build("a", 3);
     Frames();
     EXPECT_EQ(value->text(), Game::BigNumbers::FormatCurrency(currency->GetMoneyAmount(), true));
-    EXPECT_EQ(income->text(), "+" + Game::BigNumbers::FormatCurrency(currency->GetMoneyIncomePerSecond(), true) + "/s");
+    EXPECT_EQ(income->text(),
+              "+" + Game::BigNumbers::FormatCurrency(currency->GetMoneyIncomePerSecond(), true) + "/s");
     EXPECT_NE(value->text().find('m'), std::string::npos) << value->text();
     EXPECT_FALSE(change->activeSelf()) << "the change line starts hidden";
 
@@ -460,6 +470,47 @@ TEST_F(MoneyCounterTest, SpentAndReceivedAmountsShowAtOnceWithTheirSign) {
     }
     Seconds(2);
     EXPECT_FALSE(change->activeSelf()) << "the change line goes once its clip has played";
+}
+
+}  // namespace
+
+namespace {
+
+class DecorationVisualTest : public FeedbackFixture {};
+
+TEST_F(DecorationVisualTest, GrowingLinePopsEachDecorationUpThroughTwoProxiesAtItsOwnPlace) {
+    const auto roots = Spawn(R"({"objects":[{"id":1,"name":"Line","position":[2,0,3],"components":[
+        {"type":"LineRenderer","id":2,"fields":{"m_startWidth":0.4,"m_endWidth":0.4}},
+        {"type":"DecorationLine","id":3,"fields":{"m_offset":[4,0],"m_lineRenderer":2,"m_decorContainer":4,
+         "m_showSpeed":4}},
+        {"type":"DecorationLineVisual","fields":{"m_decorationLine":3,"m_appearanceDuration":0.4}}],
+        "children":[{"id":4,"name":"Decorations","children":[
+            {"name":"Tree 1","position":[1,0,0.5]},{"name":"Tree 2","position":[3,0,-0.5]}]}]}]})");
+    Frames();
+    auto* line = roots.front()->GetComponent<Game::DecorationLine>();
+    engine::Transform* container = roots.front()->transform().Find("Decorations");
+    engine::Transform* first = container->Find("Tree 1");
+    engine::Transform* second = container->Find("Tree 2");
+    const engine::Vec3 firstAt = first->position(), secondAt = second->position();
+    line->Show(true, true);
+    Seconds(0.4f);  // the tip has passed the first tree only
+    EXPECT_TRUE(first->gameObject().activeInHierarchy());
+    EXPECT_FALSE(second->gameObject().activeInHierarchy());
+    Seconds(2);
+    for (const auto& [tree, at] : {std::pair{first, firstAt}, std::pair{second, secondAt}}) {
+        SCOPED_TRACE(tree->gameObject().name());
+        ASSERT_NE(tree->parent(), nullptr);
+        EXPECT_EQ(tree->parent()->gameObject().name(), "AnimationProxy");
+        EXPECT_EQ(tree->parent()->parent()->gameObject().name(), "PositionProxy");
+        EXPECT_EQ(tree->parent()->parent()->parent(), container);
+        EXPECT_NEAR(glm::distance(tree->position(), at), 0.0f, 1e-4f) << "it stays where it was";
+        EXPECT_NEAR(tree->parent()->localScale().x, 1.0f, 1e-4f);
+        EXPECT_TRUE(tree->gameObject().activeInHierarchy());
+    }
+    // Shown again: the proxies are reused, not stacked.
+    line->Show(false, true);
+    Seconds(2);
+    EXPECT_EQ(first->parent()->parent()->parent(), container);
 }
 
 }  // namespace

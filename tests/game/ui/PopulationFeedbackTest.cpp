@@ -40,8 +40,8 @@ public:
 
 protected:
     void Awake() override {
-        const auto settings = Game::Scenes::OnSceneControllerLoaded<Game::NewMilestonePopup,
-                                                                    Game::NewMilestonePopupSettings>();
+        const auto settings =
+            Game::Scenes::OnSceneControllerLoaded<Game::NewMilestonePopup, Game::NewMilestonePopupSettings>();
         g_announced.push_back(settings ? settings->newPopulationValue : -1);
     }
 };
@@ -55,7 +55,8 @@ protected:
     void SetUp() override {
         FeedbackFixture::SetUp();
         g_announced.clear();
-        content.Write("resources/Population.json", R"({"type":"PopulationConfig","fields":{"populationBase":10,
+        content.Write("resources/Population.json",
+                      R"({"type":"PopulationConfig","fields":{"populationBase":10,
             "populationPerHouseLevel":[3],"milestones":[{"populationRequired":100},{"populationRequired":200}]}})");
         content.Write("scenes/NewMilestonePopup.json",
                       R"({"objects":[{"name":"Popup","components":[{"type":"MilestonePopupStandIn"}]}]})");
@@ -67,7 +68,8 @@ protected:
     }
     engine::Scene* PopupScene() {
         for (int i = 0; i < engine->scenes().sceneCount(); ++i)
-            if (engine::Scene* s = engine->scenes().GetSceneAt(i); s->isLoaded() && s->name() == "NewMilestonePopup")
+            if (engine::Scene* s = engine->scenes().GetSceneAt(i);
+                s->isLoaded() && s->name() == "NewMilestonePopup")
                 return s;
         return nullptr;
     }
@@ -153,17 +155,21 @@ protected:
     void SetUp() override {
         PopulationFeedbackTest::SetUp();
         evolutionConfig.initialInfluenceRadius = 50;  // one building covers the whole grid
-        content.Write("resources/Houses/Small.json",
-                      R"({"type":"HouseConfig","fields":{"blockSize":{"x":1,"y":1,"z":2},"visuals":[{"level":1}]}})");
-        content.Write("resources/Grids/Small.json",
-                      R"({"type":"HouseGridContent","fields":{"allowedConfigs":[{"config":"Houses/Small"}]}})");
+        content.Write(
+            "resources/Houses/Small.json",
+            R"({"type":"HouseConfig","fields":{"blockSize":{"x":1,"y":1,"z":2},"visuals":[{"level":1}]}})");
+        content.Write(
+            "resources/Grids/Small.json",
+            R"({"type":"HouseGridContent","fields":{"allowedConfigs":[{"config":"Houses/Small"}]}})");
         content.Write("templates/Message.json", R"({"objects":[{"id":1,"name":"Message","components":[
             {"type":"WorldSpaceTextMessagePopup","fields":{"m_root":1,"m_text":2}}],
             "children":[{"id":2,"name":"Label","components":[{"type":"Text"}]}]}]})");
         grid = SpawnOne<Game::HouseGrid>("HouseGrid", R"({"m_content":"Grids/Small","m_gridSize":[2,2],
-            "m_gridCellSize":[1.5,1.5]})", "[10,0,20]");
+            "m_gridCellSize":[1.5,1.5]})",
+                                         "[10,0,20]");
         Build("s", 1);
-        SpawnOne<Game::BuildingSlot>("BuildingSlot", R"({"m_slotId":"s","m_isUnlockedByDefault":true})", "[10,0,20]");
+        SpawnOne<Game::BuildingSlot>("BuildingSlot", R"({"m_slotId":"s","m_isUnlockedByDefault":true})",
+                                     "[10,0,20]");
         SpawnOne<Game::HousesStateUpdater>("HousesStateUpdater", "{}");
         const auto roots = Spawn(R"({"objects":[{"id":1,"name":"Feedback","components":[
             {"type":"PopulationIncreasedFeedback","fields":{"m_messagePrefab":"Message","m_messagesContainer":2,
@@ -180,7 +186,8 @@ protected:
         std::vector<std::string> out;
         for (engine::Transform* child : messages->children())
             if (child->gameObject().IsAlive())
-                if (auto* label = child->gameObject().GetComponentInChildren<engine::Text>()) out.push_back(label->text());
+                if (auto* label = child->gameObject().GetComponentInChildren<engine::Text>())
+                    out.push_back(label->text());
         return out;
     }
     Game::HouseGrid* grid = nullptr;
@@ -196,7 +203,8 @@ TEST_F(MessagesTest, AGridWhosePopulationGrewShowsItsRiseAboveItsHouses) {
     ASSERT_GT(after, before);
     EXPECT_TRUE(Texts().empty()) << "not before the appearance delay";
     Seconds(0.5f);
-    ASSERT_EQ(Texts(), std::vector<std::string>{"<sprite name=\"Population\"> +" + std::to_string(after - before)});
+    ASSERT_EQ(Texts(),
+              std::vector<std::string>{"<sprite name=\"Population\"> +" + std::to_string(after - before)});
 
     // Above the middle of the houses, at two cell widths (the houses' height) plus the offset.
     const engine::Transform* message = FirstLive(messages) ? &FirstLive(messages)->transform() : nullptr;
@@ -219,7 +227,8 @@ TEST_F(MessagesTest, RisesWithinTheDelayAreSummedIntoOneMessage) {
     Frames(2);
     const int after = population->CalculateApproximateGridPopulation(*grid);
     Seconds(0.6f);
-    EXPECT_EQ(Texts(), std::vector<std::string>{"<sprite name=\"Population\"> +" + std::to_string(after - before)});
+    EXPECT_EQ(Texts(),
+              std::vector<std::string>{"<sprite name=\"Population\"> +" + std::to_string(after - before)});
     Seconds(2.5f);
     EXPECT_TRUE(Texts().empty()) << "no second message for the same rise";
 }
@@ -264,7 +273,8 @@ TEST_F(PopulationFeedbackTest, TheTeaserNamesItsMilestoneAndOpensForGoodOnceReac
     for (const Case c : {Case{1, "100"}, Case{2, "200"}, Case{7, "200"}}) {
         SCOPED_TRACE(c.milestone);
         const auto roots = Spawn(R"({"objects":[{"id":1,"name":"Teaser","components":[
-            {"type":"NextIslandTeaser","fields":{"m_populationMilestone":)" + std::to_string(c.milestone) +
+            {"type":"NextIslandTeaser","fields":{"m_populationMilestone":)" +
+                                 std::to_string(c.milestone) +
                                  R"(,"m_populationText":10,"m_lockedVisual":11,"m_unlockedVisual":12}}],
             "children":[{"id":10,"name":"Label","components":[{"type":"Text"}]},{"id":11,"name":"Locked"},
                         {"id":12,"name":"Unlocked"}]}]})");

@@ -2,14 +2,17 @@
 #include <fmt/format.h>
 
 #include <charconv>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "app/common/InputScriptPlayer.h"
 #include "app/common/ProgressionBot.h"
+#include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -26,18 +29,22 @@ struct Options {
     std::string dataDir;
     std::string contentDir;
     uint64_t seed = 0;
-    int pauseAt = -1;  // frame at which the application is paused and resumed (saves, sessions)
+    int pauseAt = -1;       // frame at which the application is paused and resumed (saves, sessions)
     std::string dumpState;  // file for the state snapshot at exit
     bool bot = false;       // the progression bot plays
     double botHours = 12;   // game hours the bot plays
     bool frameSecondsSet = false;
+    std::string script;  // timed input to replay
+    int width = 540;
+    int height = 960;
 };
 
 void PrintUsage() {
     std::fprintf(stderr,
                  "usage: city-headless [--scene NAME|FILE.json] [--frames N] [--dt SECONDS]\n"
                  "                     [--data DIR] [--content DIR] [--seed N] [--pause-at FRAME]\n"
-                 "                     [--dump-state FILE] [--bot] [--bot-hours H]\n");
+                 "                     [--dump-state FILE] [--script FILE] [--screen WxH]\n"
+                 "                     [--bot] [--bot-hours H]\n");
 }
 
 template <class T>
@@ -84,6 +91,14 @@ bool ParseArgs(int argc, char** argv, Options& options) {
             if (!ParseNumber(v, options.botHours) || !(options.botHours > 0) || options.botHours > 24 * 366)
                 return false;
             options.bot = true;
+        } else if (arg == "--script" && value(v)) {
+            options.script = v;
+        } else if (arg == "--screen" && value(v)) {
+            const size_t x = v.find('x');
+            if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), options.width) ||
+                !ParseNumber(v.substr(x + 1), options.height) || options.width < 16 || options.height < 16 ||
+                options.width > 8192 || options.height > 8192)
+                return false;
         } else if (arg == "--pause-at" && value(v)) {
             if (!ParseNumber(v, options.pauseAt)) return false;
         } else {
@@ -117,8 +132,18 @@ int main(int argc, char** argv) {
     engine::EngineConfig config;
     config.facts.persistentDataPath = options.dataDir;
     config.facts.contentPath = options.contentDir;
+    config.facts.screenWidth = options.width;
+    config.facts.screenHeight = options.height;
+    config.facts.safeArea = {0, 0, static_cast<float>(options.width), static_cast<float>(options.height)};
     config.randomSeed = options.seed;
     auto engine = engine::Engine::Create(config);
+
+    std::unique_ptr<App::InputScriptPlayer> script;
+    if (!options.script.empty()) {
+        std::optional<App::InputScript> parsed = App::InputScript::Load(options.script);
+        if (!parsed) return 1;
+        script = std::make_unique<App::InputScriptPlayer>(std::move(*parsed));
+    }
 
     engine->AddBeforeSceneLoad(&Game::Preloading::BeforeSceneLoad);
     engine->RunBeforeSceneLoad();
@@ -134,6 +159,7 @@ int main(int argc, char** argv) {
             engine->SetPaused(false);
         }
         if (bot) bot->BeforeFrame(*engine);
+        if (script) script->Feed(static_cast<double>(i) * options.frameSeconds, engine->input());
         engine->Frame(options.frameSeconds);
         if (bot) {
             bot->AfterFrame(*engine);

@@ -828,9 +828,22 @@ def write_houses(w):
             "upgradeAnimationDelayRange": [0.2, 2.5],
             "allowedConfigs": [{"config": "Houses/%s" % k, "limit": lim} for k, lim in spec["allowed"]]}})
     # The empty cell: a patch of lawn, shown until the cell gets a house.
-    w.write("content/templates/Houses/HouseSlot.json", {"objects": [{"name": "HouseSlot", "components": [
-        {"type": "HouseSlot", "fields": {}},
-        {"type": "MeshShape", "fields": {"m_primitives": [quad([0, 0.012, 0], [1.1, 0, 1.1], "#8BC34A")]}}]}]})
+    # The visual shows the lawn until the cell gets a house, then a yard under the house's model.
+    w.write("content/templates/Houses/HouseSlot.json", {"objects": [{"id": 1, "name": "HouseSlot", "components": [
+        {"type": "HouseSlot", "id": 2, "fields": {}},
+        {"type": "HouseSlotVisual", "fields": {"m_houseSlot": 2, "m_emptyBuildingMarker": 3,
+                                               "m_nonEmptyBuildingMarker": 4, "m_buildingContainer": 5}}],
+        "children": [
+            {"id": 3, "name": "Lawn", "components": [{"type": "MeshShape", "fields": {
+                "m_primitives": [quad([0, 0.012, 0], [1.1, 0, 1.1], "#8BC34A")]}}]},
+            {"id": 4, "name": "Yard", "active": False, "components": [{"type": "MeshShape", "fields": {
+                "m_primitives": [quad([0, 0.012, 0], [1.15, 0, 1.15], "#C5B99A")]}}]},
+            {"id": 5, "name": "Model"}]}]})
+    # The rising "+N" over a grid whose population grew.
+    w.write("content/templates/UI/PopulationMessage.json", {"objects": [{"id": 1, "name": "Population Message",
+        "components": [{"type": "WorldSpaceTextMessagePopup", "fields": {"m_root": 1, "m_text": 2}}],
+        "children": [{"id": 2, "name": "Label", "components": [
+            {"type": "Text", "fields": {"m_text": "", "m_fontSize": 28, "m_alignment": "MiddleCenter"}}]}]}]})
     w.write("content/resources/Population/PopulationConfig.json", {"type": "PopulationConfig", "fields": {
         "populationBase": POPULATION["populationBase"],
         "populationPerHouseLevel": POPULATION["populationPerHouseLevel"],
@@ -903,6 +916,8 @@ def grid_cells(g):
 
 def slot_object(slot, ids, slot_component_ids):
     tap, zone_cur, zone_prev = ids.take(), ids.take(), ids.take()
+    locked, unlocked, built, container = ids.take(), ids.take(), ids.take(), ids.take()
+    visual, arrow_anim, arrow_model, fx_level, fx_unlock = ids.take(), ids.take(), ids.take(), ids.take(), ids.take()
     sid = slot_component_ids[slot["id"]]
     fields = {"m_slotId": slot["id"], "m_isUnlockedByDefault": slot["default"],
               "m_milestoneRequired": slot["milestone"],
@@ -923,11 +938,42 @@ def slot_object(slot, ids, slot_component_ids):
         {"type": "BuildingSlot", "id": sid, "fields": fields},
         {"type": "BuildingSlotInfluenceZoneLogic", "fields": {
             "m_buildingSlot": sid, "m_zoneVisualCurrent": zone_cur, "m_zoneVisualPrevious": zone_prev,
-            "m_zoneColorCurrent": [0, 0, 0, 0.5], "m_zoneColorPrevious": [0, 0, 0, 0.25]}}],
+            "m_zoneColorCurrent": [0, 0, 0, 0.5], "m_zoneColorPrevious": [0, 0, 0, 0.25]}},
+        {"type": "BuildingSlotVisual", "id": visual, "fields": {
+            "m_buildingSlot": sid, "m_buildingMarkerLocked": locked, "m_buildingMarkerUnlocked": unlocked,
+            "m_buildingMarkerBuilt": built, "m_buildingContainer": container,
+            "m_populationConfig": "Population/PopulationConfig",
+            "m_onUnlockedEffect": fx_unlock, "m_onLeveledEffect": fx_level}}],
         "children": [
             {"name": "Plot", "components": [{"type": "MeshShape", "fields": {"m_primitives": [
-                quad([0, 0.015, 0], [SLOT_PAD * 2, 0, SLOT_PAD * 2], "#CFC6B4"),
-                quad([0, 0.02, 0], [SLOT_PAD * 2 - 0.3, 0, SLOT_PAD * 2 - 0.3], "#A8D08D")]}}]},
+                quad([0, 0.015, 0], [SLOT_PAD * 2, 0, SLOT_PAD * 2], "#CFC6B4")]}}]},
+            # Shown by the slot's visual: waiting for a milestone, open, or built on.
+            {"id": locked, "name": "Marker Locked", "active": False, "components": [{"type": "MeshShape", "fields": {
+                "m_primitives": [quad([0, 0.02, 0], [SLOT_PAD * 2 - 0.3, 0, SLOT_PAD * 2 - 0.3], "#9E9E9E"),
+                                 pyr([0, 0.25, 0], [0.5, 0.45, 0.5], "#757575")]}}]},
+            {"id": unlocked, "name": "Marker Unlocked", "active": False, "components": [{"type": "MeshShape",
+                "fields": {"m_primitives": [
+                    disc([0, 0.02, 0], [SLOT_PAD * 2 - 0.3, 0, SLOT_PAD * 2 - 0.3], "#43A047", 24),
+                    disc([0, 0.025, 0], [SLOT_PAD * 2 - 0.7, 0, SLOT_PAD * 2 - 0.7], "#A8D08D", 24)]}}]},
+            {"id": built, "name": "Marker Built", "active": False, "components": [{"type": "MeshShape", "fields": {
+                "m_primitives": [quad([0, 0.02, 0], [SLOT_PAD * 2 - 0.3, 0, SLOT_PAD * 2 - 0.3], "#BDB5A6")]}}]},
+            {"id": container, "name": "Building"},
+            {"name": "Upgrade Arrow", "position": [0, 3, 0], "components": [
+                {"type": "GameplayIndicator", "id": arrow_anim, "fields": {"m_visualsRoot": arrow_model}},
+                {"type": "BuildingUpgradeIndicator", "fields": {
+                    "m_building": sid, "m_buildingVisual": visual, "m_animation": arrow_anim,
+                    "m_verticalOffset": 1.2}}],
+             "children": [{"id": arrow_model, "name": "Arrow", "components": [{"type": "MeshShape", "fields": {
+                 "m_primitives": [box([0, 0.25, 0], [0.22, 0.5, 0.22], "#43A047"),
+                                  pyr([0, 0.7, 0], [0.6, 0.4, 0.6], "#66BB6A")]}}]}]},
+            {"id": fx_level, "name": "Levelled Effect", "position": [0, 0.3, 0], "rotation": [-90, 0, 0],
+             "components": [{"type": "ParticleEmitter", "fields": {
+                 "m_playOnAwake": False, "m_rate": 0, "m_radius": 1.2, "m_speed": 2.5, "m_lifetime": 0.7,
+                 "m_size": 0.12, "m_gravityModifier": 0.3, "m_startColor": "#FFD54F", "m_maxParticles": 40}}]},
+            {"id": fx_unlock, "name": "Unlocked Effect", "position": [0, 0.2, 0], "rotation": [-90, 0, 0],
+             "components": [{"type": "ParticleEmitter", "fields": {
+                 "m_playOnAwake": False, "m_rate": 0, "m_radius": 1.4, "m_speed": 1.5, "m_lifetime": 0.8,
+                 "m_size": 0.1, "m_startColor": "#A5D6A7", "m_maxParticles": 40}}]},
             {"id": tap, "name": "Tap Target", "position": [0, 0.5, 0], "components": [
                 {"type": "InputButtonMarker", "fields": {
                     "m_clickRadius": SLOT_PAD * 1.2,
@@ -965,7 +1011,8 @@ def line_object(line, ids):
                                                        "m_startColor": "#D7C9A7", "m_endColor": "#D7C9A7"}},
         {"type": "DecorationLine", "fields": {"m_offset": r3([dx, dz]), "m_influenceToActivate": line["need"],
                                               "m_lineRenderer": lr, "m_decorContainer": container,
-                                              "m_showSpeed": 3, "m_randomPause": [0, 0.5]}}],
+                                              "m_showSpeed": 3, "m_randomPause": [0, 0.5]}},
+        {"type": "DecorationLineVisual", "fields": {"m_appearanceDuration": 0.4}}],
         "children": [{"id": container, "name": "Decorations", "children": decor}]}
 
 
@@ -1017,20 +1064,21 @@ def island_objects():
 
 
 def look_object(ids, objects, camera):
-    """Day (skin 0) and evening (skin 1): sky, ambient, sun, sea and grass colours."""
+    """Two looks of the city: skin 1 is the day (a first start always shows skin 1), skin 0 the evening."""
     named = {o["name"]: o for o in objects}
     for name in ("Sun", "Water", "Island"):
         named[name].setdefault("id", ids.take())
+    grass = named["Island"]["components"][0]["fields"]["m_primitives"][0]["color"]
     return {"name": "Look", "components": [
-        {"type": "AmbientLightColorSkin", "fields": {"m_skins": ["#C8D4E0", "#3A3658"]}},
-        {"type": "CameraBackgroundSkin", "fields": {"m_skins": ["#3A8FD0", "#2B1E4F"], "m_camera": camera}},
-        {"type": "SceneLightSkin", "fields": {"m_skins": ["#FFF4E0", "#E0783C"], "m_light": named["Sun"]["id"]}},
+        {"type": "AmbientLightColorSkin", "fields": {"m_skins": ["#5A5478", "#D8DEE8"]}},
+        {"type": "CameraBackgroundSkin", "fields": {"m_skins": ["#2B1E4F", "#3A8FD0"], "m_camera": camera}},
+        {"type": "SceneLightSkin", "fields": {"m_skins": ["#F0A070", "#FFFFFF"], "m_light": named["Sun"]["id"]}},
         {"type": "MeshMaterialSkin", "fields": {"m_mesh": named["Water"]["id"], "m_skins": [
-            {"materials": [{"index": 0, "material": "#3A8FD0"}]},
-            {"materials": [{"index": 0, "material": "#24306B"}]}]}},
+            {"materials": [{"index": 0, "material": "#2A3C7A"}]},
+            {"materials": [{"index": 0, "material": "#3A8FD0"}]}]}},
         {"type": "MeshMaterialSkin", "fields": {"m_mesh": named["Island"]["id"], "m_skins": [
-            {"materials": [{"index": 0, "material": named["Island"]["components"][0]["fields"]["m_primitives"][0]["color"]}]},
-            {"materials": [{"index": 0, "material": "#3E5A2E"}]}]}}]}
+            {"materials": [{"index": 0, "material": "#4E7A3A"}]},
+            {"materials": [{"index": 0, "material": grass}]}]}}]}
 
 
 def input_objects(ids, camera_target, rig):
@@ -1060,6 +1108,97 @@ def input_objects(ids, camera_target, rig):
             {"type": "InputController", "fields": {
                 "m_inputRectTransform": rect, "m_zoomControls": zoom, "m_cameraMover": mover,
                 "m_maxClickDistance": 12, "m_pinchZoomingSpeed": 10}}]},
+    ]
+
+
+def rect(anchor_min, anchor_max, pivot, position, size):
+    return {"type": "RectTransform", "fields": {"m_anchorMin": anchor_min, "m_anchorMax": anchor_max,
+                                                "m_pivot": pivot, "m_anchoredPosition": position,
+                                                "m_sizeDelta": size}}
+
+
+def text(value, size, alignment="MiddleLeft", color="#FFFFFF"):
+    return {"type": "Text", "fields": {"m_text": value, "m_fontSize": size, "m_alignment": alignment,
+                                       "m_color": color, "m_raycastTarget": False}}
+
+
+def image(sprite, color, **extra):
+    fields = {"m_sprite": sprite, "m_color": color, "m_raycastTarget": False}
+    fields.update(extra)
+    return {"type": "Image", "fields": fields}
+
+
+HUD_REFERENCE = [1080, 1920]
+HUD_MARGIN = 32  # from the top edge, clear of a notch once the safe area is applied
+
+
+def hud_objects(ids):
+    money_value, money_income, money_change, money_amount = ids.take(), ids.take(), ids.take(), ids.take()
+    people_value, people_bar = ids.take(), ids.take()
+    top_left = dict(anchor_min=[0, 1], anchor_max=[0, 1], pivot=[0, 1])
+    top_right = dict(anchor_min=[1, 1], anchor_max=[1, 1], pivot=[1, 1])
+    money = {"name": "Money Counter", "components": [
+        rect(position=[HUD_MARGIN, -HUD_MARGIN], size=[440, 150], **top_left),
+        image("Panel", [0, 0, 0, 0.35]),
+        {"type": "CurrencyCounter", "fields": {
+            "m_valueText": money_value, "m_incomeText": money_income, "m_valueFormat": "<sprite name=\"Coin\"> {0}",
+            "m_updateInterval": 2, "m_moneySpentContainer": money_change, "m_moneySpentText": money_amount}}],
+        "children": [
+            {"id": money_value, "name": "Money", "components": [
+                rect([0, 1], [1, 1], [0, 1], [20, -10], [-40, 80]), text("<sprite name=\"Coin\"> 0", 56)]},
+            {"id": money_income, "name": "Income", "components": [
+                rect([0, 1], [1, 1], [0, 1], [20, -92], [-40, 48]), text("+0/s", 36, color="#C8E6C9")]},
+            {"id": money_change, "name": "Money Change", "active": False, "components": [
+                rect([0, 0], [1, 0], [0, 1], [20, -8], [-40, 56])],
+             "children": [{"id": money_amount, "name": "Amount", "components": [
+                 rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0]), text("", 40, color="#FFE082")]}]}]}
+    population = {"name": "Population Counter", "components": [
+        rect(position=[-HUD_MARGIN, -HUD_MARGIN], size=[380, 150], **top_right),
+        image("Panel", [0, 0, 0, 0.35]),
+        {"type": "PopulationCounter", "fields": {
+            "m_valueText": people_value, "m_progressBar": people_bar,
+            "m_populationConfig": "Population/PopulationConfig", "m_increaseEasing": "InOutSine",
+            "m_increaseDuration": 3}}],
+        "children": [
+            {"name": "Icon", "components": [rect([0, 1], [0, 1], [0, 1], [20, -10], [80, 80]),
+                                            text("<sprite name=\"Population\">", 56)]},
+            {"id": people_value, "name": "Population", "components": [
+                rect([0, 1], [1, 1], [0, 1], [110, -10], [-130, 80]), text("0", 56)]},
+            {"name": "Milestone Bar", "components": [
+                rect([0, 0], [1, 0], [0, 0], [20, 20], [-40, 32]), image("BarBackground", [0, 0, 0, 0.5])],
+             "children": [{"id": people_bar, "name": "Fill", "components": [
+                 rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [-6, -6]),
+                 image("BarFill", "#FFCA28", m_type="Filled", m_fillMethod="Horizontal", m_fillAmount=0)]}]}]}
+    return [{"name": "HUD", "components": [
+        {"type": "RectTransform", "fields": {}},
+        {"type": "Canvas", "fields": {"m_sortingOrder": 0}},
+        {"type": "CanvasScaler", "fields": {"m_uiScaleMode": 1, "m_referenceResolution": HUD_REFERENCE,
+                                            "m_matchWidthOrHeight": 0.5}}],
+        "children": [money, population]}]
+
+
+TEASER_AT = (62.0, 0.0, 8.0)  # in the sea east of the island
+
+
+def feedback_objects(ids):
+    messages, locked, unlocked = ids.take(), ids.take(), ids.take()
+    tx, ty, tz = TEASER_AT
+    return [
+        {"name": "Population Feedback", "components": [{"type": "PopulationIncreasedFeedback", "fields": {
+            "m_messagePrefab": "UI/PopulationMessage", "m_messagesContainer": messages,
+            "m_appearanceDelay": [0.25, 0.75], "m_appearanceCooldown": 1, "m_offsetVertical": 0.5}}],
+         "children": [{"id": messages, "name": "Messages"}]},
+        {"name": "Next Island Teaser", "position": [tx, ty, tz], "components": [{"type": "NextIslandTeaser",
+            "fields": {"m_populationMilestone": len(POPULATION["milestones"]), "m_lockedVisual": locked,
+                       "m_unlockedVisual": unlocked, "m_populationConfig": "Population/PopulationConfig"}}],
+         "children": [
+             {"id": locked, "name": "Locked", "components": [{"type": "MeshShape", "fields": {"m_primitives": [
+                 disc([0, -0.2, 0], [14, 0, 10], "#CFCFC4", 20), disc([0, 0.4, 0], [11, 0, 8], "#ECEFF1", 16),
+                 pyr([0, 1.2, 0], [4, 2.4, 3], "#B0BEC5")]}}]},
+             {"id": unlocked, "name": "Unlocked", "active": False, "components": [{"type": "MeshShape", "fields": {
+                 "m_primitives": [disc([0, -0.2, 0], [14, 0, 10], "#E8D8A8", 20),
+                                  disc([0, -0.15, 0], [12, 0, 8.5], "#7CB342", 20)] +
+                 tree(-2, 1, 1.4) + tree(1.5, -1, 1.2) + tree(3, 2, 1.6)}}]}]},
     ]
 
 
@@ -1094,6 +1233,8 @@ def build_scene():
     objects.append({"name": "BuildingPopups", "template": "UI/BuildingPopups"})
     objects += island_objects()
     objects.append(look_object(ids, objects, camera))
+    objects += hud_objects(ids)
+    objects += feedback_objects(ids)
     for d in DISTRICTS:
         children = [slot_object(s, ids, slot_component_ids) for s in slots if s["district"] == d["name"]]
         children += [grid_object(g, ids) for g in world_grids() if g["district"] == d["name"]]

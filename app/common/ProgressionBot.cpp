@@ -64,9 +64,17 @@ T* FindInScenes() {
     return nullptr;
 }
 
-// The object at the top of a component's hierarchy: a popup scene's buttons all live under it.
-engine::GameObject& RootOf(engine::GameObject& object) {
-    return object.transform().root()->gameObject();
+// Every root object of a component's scene: a popup scene keeps its controller and its canvas apart.
+std::vector<engine::GameObject*> SceneRootsOf(const engine::Component& component) {
+    if (const engine::Scene* scene = component.gameObject().scene()) return scene->GetRootGameObjects();
+    return {&component.gameObject()};
+}
+
+template <class T>
+T* FindUnder(const std::vector<engine::GameObject*>& roots) {
+    for (engine::GameObject* root : roots)
+        if (T* found = root->GetComponentInChildren<T>()) return found;
+    return nullptr;
 }
 
 bool CallsMethod(engine::Button& button, const char* method) {
@@ -250,19 +258,28 @@ void ProgressionBot::Decide(engine::Engine&) {
 }
 
 bool ProgressionBot::HandleScenePopups() {
-    if (Game::OfflineIncomePopup* offline = FindInScenes<Game::OfflineIncomePopup>()) {
-        // Once collected it closes by itself.
-        if (!offline->alreadyCollected())
-            TapButton(RootOf(offline->gameObject()), "OnCollectPressed", Action::CollectOffline, {});
-        return true;
+    Game::OfflineIncomePopup* offline = FindInScenes<Game::OfflineIncomePopup>();
+    Game::NewMilestonePopup* milestone = offline ? nullptr : FindInScenes<Game::NewMilestonePopup>();
+    if (!offline && !milestone) {
+        m_popupWaits = 0;
+        return false;
     }
-    if (Game::NewMilestonePopup* milestone = FindInScenes<Game::NewMilestonePopup>()) {
-        engine::GameObject& root = RootOf(milestone->gameObject());
-        const Game::SimplePopup* shell = root.GetComponentInChildren<Game::SimplePopup>();
-        if (shell && !shell->isHiding()) TapButton(root, "Hide", Action::CloseMilestone, {});
-        return true;
+    const std::vector<engine::GameObject*> roots = SceneRootsOf(
+        offline ? static_cast<engine::Component&>(*offline) : static_cast<engine::Component&>(*milestone));
+    const Game::SimplePopup* shell = FindUnder<Game::SimplePopup>(roots);
+    // Once collected or hiding, the popup closes its scene by itself; the bot waits, but not for ever.
+    const bool closing = offline ? offline->alreadyCollected() : (!shell || shell->isHiding());
+    if (!closing) {
+        m_popupWaits = 0;
+        if (offline)
+            TapButton(roots, "OnCollectPressed", Action::CollectOffline, {});
+        else
+            TapButton(roots, "Hide", Action::CloseMilestone, {});
+    } else if (++m_popupWaits > kResultFrames * 4) {
+        m_popupWaits = 0;
+        ReportFailure(fmt::format("the {} popup does not close", offline ? "offline income" : "milestone"));
     }
-    return false;
+    return true;
 }
 
 bool ProgressionBot::HandleCreatePopup(float money) {
@@ -277,11 +294,11 @@ bool ProgressionBot::HandleCreatePopup(float money) {
     }
     const std::string slotId = popup->slotId();
     if (best) {
-        TapButton(best->gameObject(), "OnBuildPressed", Action::Build, slotId);
+        TapButton({&best->gameObject()}, "OnBuildPressed", Action::Build, slotId);
     } else {
         // The offers are dearer than the estimate: come back when the money covers them.
         m_offerPrice[slotId] = cheapest;
-        TapButton(popup->gameObject(), "OnCancelPressed", Action::CancelPopup, slotId);
+        TapButton({&popup->gameObject()}, "OnCancelPressed", Action::CancelPopup, slotId);
     }
     return true;
 }
@@ -296,11 +313,11 @@ bool ProgressionBot::HandleUpgradePopup(float money) {
         best && (best->slot == popup->slot() ||
                  (!popup->isEvolving() && popup->costValue() > 0 && popup->costValue() <= best->cost));
     if (wanted && popup->isEvolving() && best->action == Action::Merge) {
-        TapButton(popup->gameObject(), "OnUpgradePressed", Action::Merge, slotId);
+        TapButton({&popup->gameObject()}, "OnUpgradePressed", Action::Merge, slotId);
     } else if (wanted && !popup->isEvolving() && popup->costValue() > 0 && popup->costValue() <= money) {
-        TapButton(popup->gameObject(), "OnUpgradePressed", Action::Upgrade, slotId);
+        TapButton({&popup->gameObject()}, "OnUpgradePressed", Action::Upgrade, slotId);
     } else {
-        TapButton(popup->gameObject(), "OnCancelPressed", Action::CancelPopup, slotId);
+        TapButton({&popup->gameObject()}, "OnCancelPressed", Action::CancelPopup, slotId);
     }
     return true;
 }
@@ -467,10 +484,15 @@ void ProgressionBot::Drag(const Vec2& from, const Vec2& to) {
     ++m_figures.drags;
 }
 
-bool ProgressionBot::TapButton(engine::GameObject& root, const char* method, Action action,
-                               const std::string& slotId) {
+bool ProgressionBot::TapButton(const std::vector<engine::GameObject*>& roots, const char* method,
+                               Action action, const std::string& slotId) {
     std::vector<engine::Button*> buttons;
-    root.GetComponentsInChildren(buttons);
+    for (engine::GameObject* root : roots) {
+        std::vector<engine::Button*> under;
+        root->GetComponentsInChildren(under);
+        buttons.insert(buttons.end(), under.begin(), under.end());
+    }
+    const std::string where = roots.empty() ? std::string("?") : roots.front()->name();
     bool bound = false;
     for (engine::Button* button : buttons) {
         if (!CallsMethod(*button, method)) continue;
@@ -481,14 +503,14 @@ bool ProgressionBot::TapButton(engine::GameObject& root, const char* method, Act
         return true;
     }
     if (!bound) {
-        ReportFailure(fmt::format("'{}' has no button bound to {}", root.name(), method));
+        ReportFailure(fmt::format("'{}' has no button bound to {}", where, method));
         return false;
     }
     // Still appearing, or covered: a few frames later it may be pressable.
     m_settle = 1;
     if (++m_buttonWaits > kResultFrames * 4) {
         m_buttonWaits = 0;
-        ReportFailure(fmt::format("the button for {} on '{}' cannot be pressed", method, root.name()));
+        ReportFailure(fmt::format("the button for {} on '{}' cannot be pressed", method, where));
     }
     return false;
 }
@@ -521,7 +543,7 @@ std::string ProgressionBot::SignatureOf(Action action, const std::string& slotId
         case Action::CloseMilestone: {
             const Game::SimplePopup* shell = nullptr;
             if (Game::NewMilestonePopup* popup = FindInScenes<Game::NewMilestonePopup>())
-                shell = RootOf(popup->gameObject()).GetComponentInChildren<Game::SimplePopup>();
+                shell = FindUnder<Game::SimplePopup>(SceneRootsOf(*popup));
             return shell ? (shell->isHiding() ? "hiding" : "shown") : "gone";
         }
         case Action::None:

@@ -129,7 +129,9 @@ private:
 
     void Tap(const engine::Vec2& screenPoint, Action action, const std::string& slotId);
     void Drag(const engine::Vec2& from, const engine::Vec2& to);
-    bool TapButton(engine::GameObject& root, const char* method, Action action, const std::string& slotId);
+    // Taps the first pressable button under the roots whose click is bound to `method`.
+    bool TapButton(const std::vector<engine::GameObject*>& roots, const char* method, Action action,
+                   const std::string& slotId);
     std::string SignatureOf(Action action, const std::string& slotId) const;
 
     void Observe(engine::Engine& engine);
@@ -145,6 +147,7 @@ private:
     int m_settle = kStartFrames;
     std::optional<Expectation> m_expect;
     int m_failuresInARow = 0;
+    int m_popupWaits = 0;   // decisions spent waiting for a scene popup to close
     int m_buttonWaits = 0;  // decisions spent waiting for a popup's button to become pressable
     std::string m_lastFailure;
 

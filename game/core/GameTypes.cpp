@@ -8,6 +8,7 @@
 #include "game/core/BackButton.h"
 #include "game/economy/EconomyTypes.h"
 #include "game/time/TimeTypes.h"
+#include "game/ui/FeedbackTypes.h"
 #include "game/ui/UiTypes.h"
 #include "game/ui/InputTypes.h"
 #include "game/ui/PopupTypes.h"
@@ -26,6 +27,7 @@ void RegisterGameTypes() {
     RegisterUiTypes();
     RegisterInputTypes();
     RegisterPopupTypes();
+    RegisterFeedbackTypes();
 }
 
 }  // namespace Game

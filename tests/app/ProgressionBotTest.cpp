@@ -83,6 +83,8 @@ TEST_F(ProgressionBotTest, TenMinutesFromAFreshSaveReachTheFirstMilestoneByTaps)
     EXPECT_LE(figures.milestones.front().time, 5 * 60.0)
         << "a new player's first milestone within five minutes";
     EXPECT_EQ(log.Count("[Bot] milestone 1 at "), 1);
+    EXPECT_GE(figures.milestonePopupsClosed, 1)
+        << "the city celebrates a milestone with a popup, and the bot plays on after closing it";
     EXPECT_EQ(figures.builds, BuiltSlots(dump))
         << "every building in the city came from one of the bot's taps";
     // A building takes a tap on its slot and one on a card; every upgrade a tap on the button.

@@ -1,0 +1,7 @@
+#pragma once
+// Registers the city's feedback and indicator components by name.
+namespace Game {
+
+void RegisterFeedbackTypes();
+
+}  // namespace Game

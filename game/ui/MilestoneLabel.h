@@ -1,0 +1,19 @@
+#pragma once
+// The label of a population requirement: the white population icon and the threshold.
+#include <string>
+
+namespace Game {
+
+class PopulationConfig;
+
+class MilestoneLabel {
+public:
+    MilestoneLabel() = delete;
+    // The threshold of milestone `milestoneNumber` (1-based); a number past the table gives the last
+    // threshold, one below 1 the first. 0 (logged) without a table or milestones.
+    static int Threshold(const PopulationConfig* config, int milestoneNumber);
+    // "<sprite name="PopulationWhite"> " and the formatted threshold.
+    static std::string RequirementText(const PopulationConfig* config, int milestoneNumber);
+};
+
+}  // namespace Game

@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""Synthesises the game's short sounds into content/sounds as 16-bit mono WAVs (standard library only).
+
+tap, purchase, levelup and coin are one-shots; fire, siren and water loop, so they start and end
+at silence-free zero crossings of a whole number of cycles. A fixed seed keeps the noise the same
+on every run, so regenerating changes nothing unless the recipes change.
+"""
+import math
+import os
+import random
+import struct
+import sys
+import wave
+
+RATE = 22050
+
+
+def envelope(i, n, attack=0.005, release=0.05):
+    t = i / RATE
+    left = (n - i) / RATE
+    return min(1.0, t / attack if attack > 0 else 1.0, left / release if release > 0 else 1.0)
+
+
+def tone(freq, seconds, volume=0.5, decay=0.0, attack=0.005, release=0.05):
+    n = int(seconds * RATE)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        v = math.sin(2 * math.pi * freq * t) + 0.3 * math.sin(4 * math.pi * freq * t)
+        out.append(volume * v / 1.3 * math.exp(-decay * t) * envelope(i, n, attack, release))
+    return out
+
+
+def sequence(*parts):
+    out = []
+    for p in parts:
+        out.extend(p)
+    return out
+
+
+def mix(a, b):
+    n = max(len(a), len(b))
+    return [(a[i] if i < len(a) else 0) + (b[i] if i < len(b) else 0) for i in range(n)]
+
+
+def noise(seconds, rng, volume, smooth):
+    """Low-passed white noise; smooth near 1 is darker."""
+    n = int(seconds * RATE)
+    out, last = [], 0.0
+    for _ in range(n):
+        last = smooth * last + (1 - smooth) * rng.uniform(-1, 1)
+        out.append(last * volume)
+    return out
+
+
+def loop_fade(samples, seconds=0.03):
+    """Cross-fades the end into the start so the loop has no click."""
+    k = int(seconds * RATE)
+    head, tail = samples[:k], samples[-k:]
+    body = samples[k:-k]
+    joined = [tail[i] * (1 - i / k) + head[i] * (i / k) for i in range(k)]
+    return joined + body
+
+
+def tap():
+    return tone(1400, 0.05, 0.5, decay=60, attack=0.001, release=0.01)
+
+
+def purchase():
+    return sequence(tone(660, 0.09, 0.45, decay=8), tone(990, 0.18, 0.45, decay=6))
+
+
+def levelup():
+    notes = [523.25, 659.25, 783.99, 1046.5]
+    return sequence(*[tone(f, 0.12 if i < 3 else 0.3, 0.4, decay=4) for i, f in enumerate(notes)])
+
+
+def coin():
+    return sequence(tone(1318.5, 0.06, 0.4, decay=10, release=0.01), tone(1760, 0.2, 0.4, decay=12))
+
+
+def fire(rng):
+    base = noise(1.6, rng, 0.35, 0.93)
+    # Crackles: short bright bursts at random moments.
+    for _ in range(40):
+        at = rng.randrange(0, len(base) - 400)
+        for i in range(400):
+            base[at + i] += rng.uniform(-1, 1) * 0.5 * math.exp(-i / 60)
+    return loop_fade(base)
+
+
+def siren():
+    seconds = 2.0
+    n = int(seconds * RATE)
+    out, phase = [], 0.0
+    for i in range(n):
+        # One wail up and down per second: whole cycles, so the loop joins smoothly.
+        f = 750 + 200 * math.sin(2 * math.pi * i / RATE)
+        phase += 2 * math.pi * f / RATE
+        out.append(0.35 * (math.sin(phase) + 0.25 * math.sin(3 * phase)))
+    return loop_fade(out)
+
+
+def water(rng):
+    hiss = noise(1.6, rng, 0.5, 0.6)
+    rumble = noise(1.6, rng, 0.6, 0.97)
+    return loop_fade(mix(hiss, rumble))
+
+
+def write_wav(path, samples):
+    peak = max(1e-9, max(abs(s) for s in samples))
+    scale = min(1.0, 0.9 / peak)
+    frames = b"".join(struct.pack("<h", int(max(-1.0, min(1.0, s * scale)) * 32767)) for s in samples)
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(frames)
+
+
+def main():
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "sounds")
+    out = sys.argv[1] if len(sys.argv) > 1 else root
+    os.makedirs(out, exist_ok=True)
+    rng = random.Random(20240601)
+    sounds = {"tap": tap(), "purchase": purchase(), "levelup": levelup(), "coin": coin(), "fire": fire(rng),
+              "siren": siren(), "water": water(rng)}
+    for name, samples in sounds.items():
+        path = os.path.join(out, name + ".wav")
+        write_wav(path, samples)
+        print("wrote", os.path.relpath(path), f"{len(samples) / RATE:.2f} s")
+
+
+if __name__ == "__main__":
+    main()

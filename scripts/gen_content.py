@@ -1102,7 +1102,7 @@ def input_objects(ids, camera_target, rig):
                 "m_centerOffsetTop": 4, "m_centerOffsetBottom": 6, "m_centerOffsetHorizontal": 2,
                 "m_cameraMovementDuration": 0.5, "m_cameraMovementEasing": "OutQuad",
                 "m_cameraLimitTopLeft": [-half_x, half_z], "m_cameraLimitBottomRight": [half_x, -half_z]}},
-            {"type": "OrthoCameraSize", "id": size, "fields": {"m_camera": rig, "m_size": [24, 24]}},
+            {"type": "OrthoCameraSize", "id": size, "fields": {"m_camera": rig, "m_size": [34, 34]}},
             {"type": "OrthoCameraZoomControls", "id": zoom, "fields": {
                 "m_zoomLimits": [0.5, 2.5], "m_zoomCurve": [[0, 0.4], [1, 2.2]], "m_cameraSize": size}},
             {"type": "InputController", "fields": {
@@ -1139,7 +1139,7 @@ def hud_objects(ids):
     top_right = dict(anchor_min=[1, 1], anchor_max=[1, 1], pivot=[1, 1])
     money = {"name": "Money Counter", "components": [
         rect(position=[HUD_MARGIN, -HUD_MARGIN], size=[440, 150], **top_left),
-        image("Panel", [0, 0, 0, 0.35]),
+        image("", [0, 0, 0, 0.35]),
         {"type": "CurrencyCounter", "fields": {
             "m_valueText": money_value, "m_incomeText": money_income, "m_valueFormat": "<sprite name=\"Coin\"> {0}",
             "m_updateInterval": 2, "m_moneySpentContainer": money_change, "m_moneySpentText": money_amount}}],
@@ -1154,7 +1154,7 @@ def hud_objects(ids):
                  rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0]), text("", 40, color="#FFE082")]}]}]}
     population = {"name": "Population Counter", "components": [
         rect(position=[-HUD_MARGIN, -HUD_MARGIN], size=[380, 150], **top_right),
-        image("Panel", [0, 0, 0, 0.35]),
+        image("", [0, 0, 0, 0.35]),
         {"type": "PopulationCounter", "fields": {
             "m_valueText": people_value, "m_progressBar": people_bar,
             "m_populationConfig": "Population/PopulationConfig", "m_increaseEasing": "InOutSine",
@@ -1165,10 +1165,10 @@ def hud_objects(ids):
             {"id": people_value, "name": "Population", "components": [
                 rect([0, 1], [1, 1], [0, 1], [110, -10], [-130, 80]), text("0", 56)]},
             {"name": "Milestone Bar", "components": [
-                rect([0, 0], [1, 0], [0, 0], [20, 20], [-40, 32]), image("BarBackground", [0, 0, 0, 0.5])],
+                rect([0, 0], [1, 0], [0, 0], [20, 20], [-40, 32]), image("", [0, 0, 0, 0.5])],
              "children": [{"id": people_bar, "name": "Fill", "components": [
                  rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [-6, -6]),
-                 image("BarFill", "#FFCA28", m_type="Filled", m_fillMethod="Horizontal", m_fillAmount=0)]}]}]}
+                 image("", "#FFCA28", m_type="Filled", m_fillMethod="Horizontal", m_fillAmount=0)]}]}]}
     return [{"name": "HUD", "components": [
         {"type": "RectTransform", "fields": {}},
         {"type": "Canvas", "fields": {"m_sortingOrder": 0}},
@@ -1211,7 +1211,7 @@ def build_scene():
         {"id": camera, "name": "Main Camera", "components": [
             {"type": "Camera", "fields": {"m_backgroundColor": "#3A8FD0", "m_orthographicSize": 14,
                                           "m_farClipPlane": 400}}]},
-        {"id": camera_target, "name": "Camera Target", "position": [0, 0, -12]},
+        {"id": camera_target, "name": "Camera Target", "position": [-12, 0, -17]},
         {"name": "Camera Rig", "components": [{"type": "CameraRig", "id": rig, "fields": {
             "m_target": camera_target, "m_pitch": 50, "m_yaw": 45, "m_orthographicSize": 14, "m_camera": camera}}]},
         {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light", "fields": {"m_intensity": 1.0}}]},

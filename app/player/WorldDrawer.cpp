@@ -339,15 +339,19 @@ void WorldDrawer::AddLine(const engine::LineRenderer& line) {
         }
         // Pieces of the segment that are drawn: all of it, or where it meets the dashes.
         float from = l0;
-        while (from < l1) {
+        // At float precision a step can round to nothing; the cap keeps the walk finite.
+        for (int pieces = 0; from < l1 && pieces <= 2 * dashes + 4; ++pieces) {
             float to = l1;
             if (period > 0) {
                 const float phase = std::fmod(from, period);
                 if (phase >= period * 0.5f) {
-                    from += period - phase;  // in a gap: skip to the next dash
+                    const float next = from + (period - phase);  // in a gap: skip to the next dash
+                    if (!(next > from)) break;
+                    from = next;
                     continue;
                 }
                 to = std::min(l1, from + period * 0.5f - phase);
+                if (!(to > from)) break;
             }
             const float s0 = (from - l0) / (l1 - l0), s1 = (to - l0) / (l1 - l0);
             const Vec2 a = Vec2(pa) + (Vec2(pb) - Vec2(pa)) * s0;

@@ -21,6 +21,7 @@
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Light.h"
+#include "engine/LineRenderer.h"
 #include "engine/MeshShape.h"
 #include "engine/RectTransform.h"
 #include "engine/RenderSettings.h"
@@ -375,6 +376,23 @@ TEST_F(PlayerDraw, ScreenshotIsAPngOfWhatWasDrawn) {
     engine::LogCapture log;
     EXPECT_FALSE(m_renderer->SavePng("/nonexistent-dir/shot.png"));
     EXPECT_TRUE(log.Contains("/nonexistent-dir/shot.png"));
+}
+
+}  // namespace
+
+namespace {
+
+// Dashes finer than float precision at the line's coordinates once made the dash walk loop forever.
+TEST_F(PlayerDraw, DashedLineFinerThanFloatPrecisionStillDraws) {
+    MakeCamera({1.0e6f, 0, 0}, {90, 0, 0}, 4);
+    engine::GameObject* go = engine::GameObject::Create("Dashes");
+    auto* line = go->AddComponent<engine::LineRenderer>();
+    const std::vector<engine::Vec3> points{{1.0e6f, 0, -1}, {1.0e6f + 1, 0, 0}, {1.0e6f, 0, 1}};
+    line->SetPositions(points);
+    line->SetDashCount(100000);
+    line->SetLoop(true);
+    DrawWorld();  // a regression hangs here
+    EXPECT_GT(m_world.lastCounts().lineSegments, 0) << "some dashes are drawn";
 }
 
 }  // namespace

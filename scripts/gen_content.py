@@ -1174,7 +1174,11 @@ def hud_objects(ids):
         {"type": "Canvas", "fields": {"m_sortingOrder": 0}},
         {"type": "CanvasScaler", "fields": {"m_uiScaleMode": 1, "m_referenceResolution": HUD_REFERENCE,
                                             "m_matchWidthOrHeight": 0.5}}],
-        "children": [money, population]}]
+        # Inset by the screen's cut-outs (notch, home bar), so the counters stay in view.
+        "children": [{"name": "Safe Area", "components": [
+            {"type": "RectTransform", "fields": {"m_anchorMin": [0, 0], "m_anchorMax": [1, 1], "m_sizeDelta": [0, 0]}},
+            {"type": "SafeAreaContainer", "fields": {}}],
+            "children": [money, population]}]}]
 
 
 TEASER_AT = (62.0, 0.0, 8.0)  # in the sea east of the island

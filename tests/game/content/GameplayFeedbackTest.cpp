@@ -95,7 +95,8 @@ protected:
         bus.Post(Game::OnBuildingSlotLevelChanged{slotId});
     }
     static std::string TextOf(const char* path) {
-        const engine::GameObject* hud = engine::GameObject::Find("HUD");
+        // The counters sit in the HUD's safe-area container.
+        const engine::GameObject* hud = engine::GameObject::Find("Safe Area");
         const engine::Transform* t = hud ? hud->transform().Find(path) : nullptr;
         const engine::Text* text = t ? t->gameObject().GetComponent<engine::Text>() : nullptr;
         return text ? text->text() : "<missing>";

@@ -821,12 +821,12 @@ def write_houses(w):
             "blockSize": {"x": size[0], "y": size[1], "z": size[2]},
             "allowedRotationFixed": True, "allowedRotationFixedOptions": rotations,
             "burntVisuals": "Houses/Burnt%s" % HOUSE_BURNT[name], "visuals": visuals}})
-    for name, spec in GRID_CONTENTS.items():
+    for name, grid_content in GRID_CONTENTS.items():
         w.write("content/resources/HouseGrids/%s.json" % name, {"type": "HouseGridContent", "fields": {
-            "minInfluenceMultiplier": list(spec["min"]), "maxInfluenceMultiplier": list(spec["max"]),
-            "gizmosColor": spec["color"], "upgradeCheckTimerRange": [6, 12],
+            "minInfluenceMultiplier": list(grid_content["min"]), "maxInfluenceMultiplier": list(grid_content["max"]),
+            "gizmosColor": grid_content["color"], "upgradeCheckTimerRange": [6, 12],
             "upgradeAnimationDelayRange": [0.2, 2.5],
-            "allowedConfigs": [{"config": "Houses/%s" % k, "limit": lim} for k, lim in spec["allowed"]]}})
+            "allowedConfigs": [{"config": "Houses/%s" % k, "limit": lim} for k, lim in grid_content["allowed"]]}})
     # The empty cell: a patch of lawn, shown until the cell gets a house.
     # The visual shows the lawn until the cell gets a house, then a yard under the house's model.
     w.write("content/templates/Houses/HouseSlot.json", {"objects": [{"id": 1, "name": "HouseSlot", "components": [
@@ -1343,15 +1343,15 @@ def check_balance():
 
 
 def cell_multiplier(g, x, y):
-    spec = GRID_CONTENTS[g["content"]]
-    lo = (spec["max"][0] + spec["max"][1]) / 2
+    grid_content = GRID_CONTENTS[g["content"]]
+    lo = (grid_content["max"][0] + grid_content["max"][1]) / 2
     m = min(g["nx"], g["nz"])
     if m <= 2:
         return lo
     d = min(x, y, g["nx"] - 1 - x, g["nz"] - 1 - y)
     t = min(1.0, max(0.0, d / math.floor((m - 1) * 0.5)))
-    low = (1 - t) * spec["min"][0] + t * spec["max"][0]
-    high = (1 - t) * spec["min"][1] + t * spec["max"][1]
+    low = (1 - t) * grid_content["min"][0] + t * grid_content["max"][0]
+    high = (1 - t) * grid_content["min"][1] + t * grid_content["max"][1]
     return (low + high) / 2
 
 

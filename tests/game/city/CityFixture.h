@@ -21,26 +21,12 @@
 #include "game/core/ObjectTracker.h"
 #include "game/core/Services.h"
 #include "game/persistence/IStorage.h"
+#include "tests/support/MemoryProgressStorage.h"
 #include "tests/support/TestEngine.h"
 
 namespace city_test {
 
-// Hands out one PlayerProgress; commits are counted, nothing is written.
-class MemoryStorage final : public Game::IStorage {
-public:
-    std::shared_ptr<Game::PlayerProgress> progress = std::make_shared<Game::PlayerProgress>();
-    int commits = 0;
-    bool CommitEverything() override { return ++commits > 0; }
-
-protected:
-    Game::IStorageData& GetRefOf(const Game::StorageRecordType&) override { return *progress; }
-    bool CommitOf(const Game::StorageRecordType&) override { return ++commits > 0; }
-    bool CommitInstanceOf(const Game::StorageRecordType&, const Game::IStorageData&) override { return ++commits > 0; }
-    void OverrideOf(const Game::StorageRecordType&, std::shared_ptr<Game::IStorageData> data) override {
-        progress = std::static_pointer_cast<Game::PlayerProgress>(data);
-    }
-    void EraseOf(const Game::StorageRecordType&) override { progress = std::make_shared<Game::PlayerProgress>(); }
-};
+using MemoryStorage = testing_support::MemoryProgressStorage;
 
 class CityFixture : public ::testing::Test {
 protected:

@@ -27,26 +27,12 @@
 #include "game/ui/BuildingSlotVisual.h"
 #include "game/ui/BuildingUpgradeIndicator.h"
 #include "game/ui/HouseSlotVisual.h"
+#include "tests/support/MemoryProgressStorage.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
 
-class MemoryStorage final : public Game::IStorage {
-public:
-    std::shared_ptr<Game::PlayerProgress> progress = std::make_shared<Game::PlayerProgress>();
-    bool CommitEverything() override { return true; }
-
-protected:
-    Game::IStorageData& GetRefOf(const Game::StorageRecordType&) override { return *progress; }
-    bool CommitOf(const Game::StorageRecordType&) override { return true; }
-    bool CommitInstanceOf(const Game::StorageRecordType&, const Game::IStorageData&) override { return true; }
-    void OverrideOf(const Game::StorageRecordType&, std::shared_ptr<Game::IStorageData> data) override {
-        progress = std::static_pointer_cast<Game::PlayerProgress>(data);
-    }
-    void EraseOf(const Game::StorageRecordType&) override {
-        progress = std::make_shared<Game::PlayerProgress>();
-    }
-};
+using MemoryStorage = testing_support::MemoryProgressStorage;
 
 class GameplayFeedbackTest : public ::testing::Test {
 protected:

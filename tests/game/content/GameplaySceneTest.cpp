@@ -24,27 +24,12 @@
 #include "game/economy/AllBuildingsConfig.h"
 #include "game/economy/PlayerProgress.h"
 #include "game/persistence/IStorage.h"
+#include "tests/support/MemoryProgressStorage.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
 
-// Hands out one PlayerProgress held in memory.
-class MemoryStorage final : public Game::IStorage {
-public:
-    std::shared_ptr<Game::PlayerProgress> progress = std::make_shared<Game::PlayerProgress>();
-    bool CommitEverything() override { return true; }
-
-protected:
-    Game::IStorageData& GetRefOf(const Game::StorageRecordType&) override { return *progress; }
-    bool CommitOf(const Game::StorageRecordType&) override { return true; }
-    bool CommitInstanceOf(const Game::StorageRecordType&, const Game::IStorageData&) override { return true; }
-    void OverrideOf(const Game::StorageRecordType&, std::shared_ptr<Game::IStorageData> data) override {
-        progress = std::static_pointer_cast<Game::PlayerProgress>(data);
-    }
-    void EraseOf(const Game::StorageRecordType&) override {
-        progress = std::make_shared<Game::PlayerProgress>();
-    }
-};
+using MemoryStorage = testing_support::MemoryProgressStorage;
 
 class GameplaySceneTest : public ::testing::Test {
 protected:

@@ -24,8 +24,8 @@ using engine::Vec2;
 
 namespace {
 
-engine::Image* MakeImage(const char* name, engine::GameObject* parent, const RectSpec& spec) {
-    return MakeRect(name, parent, spec)->AddComponent<engine::Image>();
+engine::Image* MakeImage(const char* name, engine::GameObject* parent, const RectSpec& placement) {
+    return MakeRect(name, parent, placement)->AddComponent<engine::Image>();
 }
 
 std::string HitName(const Vec2& point) {

@@ -6,6 +6,7 @@
 
 #include "engine/Button.h"
 #include "engine/Camera.h"
+#include "engine/Event.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/RectTransform.h"
@@ -14,7 +15,10 @@
 #include "game/city/BuildingSlot.h"
 #include "game/core/ObjectTracker.h"
 #include "game/core/Preloading.h"
+#include "game/core/Services.h"
+#include "game/economy/Currency.h"
 #include "game/ui/CreateBuildingPopupCard.h"
+#include "game/ui/OfflineIncomePopup.h"
 #include "game/ui/StateDump.h"
 #include "tests/support/TestEngine.h"
 
@@ -63,6 +67,24 @@ protected:
         return {};
     }
 
+    // The first active button under root whose click calls the named method.
+    static engine::Button* ButtonCalling(engine::GameObject& root, const std::string& method) {
+        std::vector<engine::Button*> buttons;
+        root.GetComponentsInChildren(buttons);
+        for (engine::Button* button : buttons)
+            for (const auto& call : button->onClick().persistentCalls())
+                if (call.method == method) return button;
+        return nullptr;
+    }
+    void BuildFirstSlotByTaps() {
+        TapSlot("A1");
+        std::vector<Game::CreateBuildingPopupCard*> cards;
+        for (auto* root : engine->scenes().GetActiveScene()->GetRootGameObjects()) root->GetComponentsInChildren(cards);
+        ASSERT_FALSE(cards.empty());
+        TapAt(CenterOf(*cards[0]->gameObject().GetComponentInChildren<engine::Button>()));
+        ASSERT_EQ(SlotOf(Dump(), "A1")["powerLevel"], 1);
+    }
+
     testing_support::TestEngine engine;
 };
 
@@ -96,6 +118,43 @@ TEST_F(PlayThroughTapsTest, BuildThenUpgradeThroughTaps) {
     ASSERT_NE(upgrade, nullptr);
     TapAt(CenterOf(*upgrade->GetComponent<engine::RectTransform>()));
     EXPECT_EQ(SlotOf(Dump(), "A1")["powerLevel"], 2);
+}
+
+TEST_F(PlayThroughTapsTest, AnHourAwayOffersTheCappedOfflineIncomeOnceThroughItsPopup) {
+    BuildFirstSlotByTaps();
+    engine.Frames(50, 0.2f);
+    Game::Currency* currency = Game::Services::Get<Game::Currency>();
+    ASSERT_NE(currency, nullptr);
+    const float cap = currency->MaxOfflineIncome();
+
+    engine.clock().ShiftUtc(3600LL * 1000);  // the phone's clock moves on while the game is away
+    engine.Frames(20, 0.05f);                 // the popup scene loads and animates in
+    Json dump = Dump();
+    ASSERT_EQ(dump["popup"], "offlineIncome");
+    const float offered = dump["offlineIncome"].get<float>();
+    EXPECT_GT(offered, 0.0f);
+    EXPECT_LE(offered, cap + 0.5f) << "capped";
+    const float before = dump["money"].get<float>();
+
+    std::vector<Game::OfflineIncomePopup*> popups;
+    for (int i = 0; i < engine->scenes().sceneCount(); ++i)
+        for (auto* root : engine->scenes().GetSceneAt(i)->GetRootGameObjects()) root->GetComponentsInChildren(popups);
+    ASSERT_EQ(popups.size(), 1u);
+    engine::Button* collect = nullptr;
+    for (auto* root : popups[0]->gameObject().scene()->GetRootGameObjects())
+        if (!collect) collect = ButtonCalling(*root, "OnCollectPressed");
+    ASSERT_NE(collect, nullptr);
+    const engine::Vec2 where = CenterOf(*collect);
+    TapAt(where);
+    engine.Frames(30, 0.1f);
+    dump = Dump();
+    const float paid = dump["money"].get<float>() - before;
+    EXPECT_NEAR(paid, offered, 0.05f * offered + 20.0f) << "the offered amount, plus a few seconds of income";
+    EXPECT_FLOAT_EQ(dump["offlineIncome"].get<float>(), 0.0f);
+    EXPECT_EQ(dump["popup"], "none");
+    const float after = dump["money"].get<float>();
+    TapAt(where);  // where the button was: nothing more is paid
+    EXPECT_LT(Dump()["money"].get<float>() - after, 20.0f);
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "game/core/Preloading.h"
 #include "game/core/Services.h"
 #include "game/economy/Currency.h"
+#include "game/economy/SlotProgressTransitions.h"
+#include "game/ui/NewMilestonePopup.h"
 #include "game/ui/CreateBuildingPopupCard.h"
 #include "game/ui/OfflineIncomePopup.h"
 #include "game/ui/StateDump.h"
@@ -155,6 +157,66 @@ TEST_F(PlayThroughTapsTest, AnHourAwayOffersTheCappedOfflineIncomeOnceThroughIts
     const float after = dump["money"].get<float>();
     TapAt(where);  // where the button was: nothing more is paid
     EXPECT_LT(Dump()["money"].get<float>() - after, 20.0f);
+}
+
+TEST_F(PlayThroughTapsTest, EvolvingWithATwinMergesThroughTheUpgradePopup) {
+    // Two schools at the last level of their first evolution, set up through the record's one road.
+    BuildFirstSlotByTaps();
+    const std::string type = SlotOf(Dump(), "A1")["buildingId"].get<std::string>();
+    ASSERT_TRUE(Game::SlotProgressTransitions::Build("A2", type));
+    for (int i = 1; i < 15; ++i) {
+        ASSERT_TRUE(Game::SlotProgressTransitions::Upgrade("A1"));
+        ASSERT_TRUE(Game::SlotProgressTransitions::Upgrade("A2"));
+    }
+    Game::Services::Get<Game::Currency>()->AddMoneyFixedAmount(1.0e7f);
+    engine.Frames(60, 0.2f);
+    const int populationBefore = Dump()["population"].get<int>();
+
+    TapSlot("A1");
+    ASSERT_EQ(Dump()["popup"], "upgrade");
+    engine::GameObject* evolve = Named("UpgradeButton");
+    ASSERT_NE(evolve, nullptr);
+    TapAt(CenterOf(*evolve->GetComponent<engine::RectTransform>()));
+    engine.Frames(60, 0.2f);
+    const Json dump = Dump();
+    const Json a1 = SlotOf(dump, "A1"), a2 = SlotOf(dump, "A2");
+    // One building of evolution two stands where the pair stood; the other slot is empty again.
+    EXPECT_EQ(a1["powerLevel"].get<int>() + a2["powerLevel"].get<int>(), 16);
+    EXPECT_TRUE(a1["buildingId"] == "" || a2["buildingId"] == "");
+    EXPECT_GE(dump["population"].get<int>(), populationBefore) << "merging keeps the population";
+}
+
+TEST_F(PlayThroughTapsTest, AMilestoneOpensItsPopupAndTheSlotsWaitingForIt) {
+    BuildFirstSlotByTaps();
+    Game::BuildingSlot* waiting = nullptr;  // A4 takes taps only from milestone 1 on
+    for (Game::BuildingSlot* slot : Game::ObjectTracker::Get<Game::BuildingSlot>())
+        if (slot->slotId() == "A4") waiting = slot;
+    ASSERT_NE(waiting, nullptr);
+    ASSERT_EQ(waiting->milestoneRequired(), 1);
+    ASSERT_FALSE(waiting->isMilestoneReached());
+    ASSERT_TRUE(Game::SlotProgressTransitions::Build("A2", "b2"));
+    // Grow until the first milestone: upgrades through the record, houses on their timers.
+    for (int round = 0; round < 40 && Dump()["milestone"].get<int>() < 1; ++round) {
+        Game::SlotProgressTransitions::Upgrade("A1");
+        Game::SlotProgressTransitions::Upgrade("A2");
+        engine.Frames(50, 0.2f);
+    }
+    ASSERT_GE(Dump()["milestone"].get<int>(), 1);
+    for (int i = 0; i < 100 && Dump()["popup"] != "milestone"; ++i) engine.Frames(1, 0.2f);
+    ASSERT_EQ(Dump()["popup"], "milestone") << "the count crossing the milestone opens its popup";
+
+    std::vector<Game::NewMilestonePopup*> popups;
+    for (int i = 0; i < engine->scenes().sceneCount(); ++i)
+        for (auto* root : engine->scenes().GetSceneAt(i)->GetRootGameObjects()) root->GetComponentsInChildren(popups);
+    ASSERT_EQ(popups.size(), 1u);
+    engine::Button* close = nullptr;
+    for (auto* root : popups[0]->gameObject().scene()->GetRootGameObjects())
+        if (!close) close = ButtonCalling(*root, "Hide");
+    ASSERT_NE(close, nullptr);
+    TapAt(CenterOf(*close));
+    engine.Frames(30, 0.1f);
+    EXPECT_EQ(Dump()["popup"], "none");
+    EXPECT_TRUE(waiting->isMilestoneReached());
 }
 
 }  // namespace

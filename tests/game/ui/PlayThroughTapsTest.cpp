@@ -118,8 +118,21 @@ TEST_F(PlayThroughTapsTest, BuildThenUpgradeThroughTaps) {
     ASSERT_EQ(Dump()["popup"], "upgrade");
     engine::GameObject* upgrade = Named("UpgradeButton");
     ASSERT_NE(upgrade, nullptr);
-    TapAt(CenterOf(*upgrade->GetComponent<engine::RectTransform>()));
+    const engine::Vec2 upgradeAt = CenterOf(*upgrade->GetComponent<engine::RectTransform>());
+    TapAt(upgradeAt);
     EXPECT_EQ(SlotOf(Dump(), "A1")["powerLevel"], 2);
+    EXPECT_EQ(Dump()["popup"], "upgrade") << "inside a star the popup stays for the next upgrade";
+
+    // Up to the level before the first star (5), then the star: the popup closes on it.
+    Game::Services::Get<Game::Currency>()->AddMoneyFixedAmount(5000.0f);
+    TapAt(upgradeAt);
+    TapAt(upgradeAt);
+    EXPECT_EQ(SlotOf(Dump(), "A1")["powerLevel"], 4);
+    EXPECT_EQ(Dump()["popup"], "upgrade");
+    TapAt(upgradeAt);
+    engine.Frames(30, 0.05f);
+    EXPECT_EQ(SlotOf(Dump(), "A1")["powerLevel"], 5);
+    EXPECT_EQ(Dump()["popup"], "none") << "a completed star closes the popup";
 }
 
 TEST_F(PlayThroughTapsTest, AnHourAwayOffersTheCappedOfflineIncomeOnceThroughItsPopup) {

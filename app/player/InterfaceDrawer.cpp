@@ -5,6 +5,7 @@
 
 #include "app/player/SpriteSheet.h"
 #include "app/player/TextRenderer.h"
+#include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/EventSystem.h"
 #include "engine/Graphic.h"
@@ -50,13 +51,20 @@ void InterfaceDrawer::Draw(SDL_Renderer* renderer, int width, int height) {
     m_drawn = 0;
     engine::LayoutRebuilder::RebuildPending();
     m_order.clear();
+    m_worldTexts.clear();
     for (engine::Graphic* g : engine::Graphic::allGraphics()) {
         if (!g->isActiveAndEnabled()) continue;
         const engine::RectTransform* rt = g->rectTransform();
         const engine::Canvas* root = rt ? rt->rootCanvas() : nullptr;
-        if (!root || !root->isActiveAndEnabled()) continue;
+        if (!root) {
+            // Texts floating in the world (messages over the city) follow their point on screen.
+            if (auto* text = dynamic_cast<engine::Text*>(g)) m_worldTexts.push_back(text);
+            continue;
+        }
+        if (!root->isActiveAndEnabled()) continue;
         m_order.push_back(g);
     }
+    DrawWorldTexts(height);
     std::stable_sort(m_order.begin(), m_order.end(), [](const engine::Graphic* a, const engine::Graphic* b) {
         return engine::EventSystem::IsDrawnAbove(*b, *a);
     });
@@ -101,6 +109,29 @@ void InterfaceDrawer::Draw(SDL_Renderer* renderer, int width, int height) {
         ++m_drawn;
     }
     (void)width;
+}
+
+void InterfaceDrawer::DrawWorldTexts(int height) {
+    const engine::Camera* camera = engine::Camera::main();
+    if (!camera) return;
+    // World texts are authored in the reference resolution's units, like the HUD.
+    const float scale = static_cast<float>(height) / 1920.0f;
+    for (engine::Text* text : m_worldTexts) {
+        const engine::Color color = text->effectiveColor();
+        if (color.a <= 0) continue;
+        const engine::Vec3 screen = camera->WorldToScreenPoint(text->transform().position());
+        if (screen.z < 0) continue;  // behind the camera
+        const engine::RectTransform* rt = text->rectTransform();
+        const Vec2 size = rt && rt->sizeDelta().x > 0 ? rt->sizeDelta() : Vec2(400, 100);
+        engine::RectFrame frame;
+        frame.origin = Vec2(screen.x, screen.y);
+        frame.axisX = Vec2(scale, 0);
+        frame.axisY = Vec2(0, scale);
+        frame.rect = {-size.x / 2, -size.y / 2, size.x, size.y};
+        frame.onCanvas = true;
+        m_text.Draw(*text, frame, scale, color, height);
+        ++m_drawn;
+    }
 }
 
 void InterfaceDrawer::FillPolygon(const engine::Image& image, std::vector<Vec2>& out) const {

@@ -11,6 +11,7 @@
 
 namespace engine {
 class Graphic;
+class Text;
 class Image;
 struct RectFrame;
 }  // namespace engine
@@ -33,10 +34,12 @@ private:
                    const engine::Color& color, int height);
     // Appends the part of the unit square that a fill shows, as a fan of (u, v) points.
     void FillPolygon(const engine::Image& image, std::vector<engine::Vec2>& out) const;
+    void DrawWorldTexts(int height);
 
     SpriteSheet& m_sprites;
     TextRenderer& m_text;
     std::vector<engine::Graphic*> m_order;
+    std::vector<engine::Text*> m_worldTexts;  // texts outside any canvas, drawn over the world
     std::vector<engine::Vec2> m_fan;
     std::vector<SDL_Vertex> m_vertices;
     std::vector<int> m_indices;

@@ -396,3 +396,32 @@ TEST_F(PlayerDraw, DashedLineFinerThanFloatPrecisionStillDraws) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text outside any canvas floats over the world: drawn around its point's place on screen.
+TEST_F(PlayerDraw, WorldTextIsDrawnAtItsPointOnScreen) {
+    ASSERT_TRUE(m_text->Open(App::TextRenderer::FindFont()));
+    engine::Camera* camera = MakeCamera({0, 0, 0}, {90, 0, 0}, 4);
+    engine::GameObject* go = engine::GameObject::Create("Message");
+    go->transform().SetPosition({1.5f, 0, 1.5f});
+    auto* text = go->AddComponent<engine::Text>();
+    text->SetText("+24");
+    text->SetFontSize(120);
+    text->SetColor({0, 0, 0, 1});
+    Clear(255, 255, 255);
+    DrawInterface();
+    const engine::Vec3 p = camera->WorldToScreenPoint(go->transform().position());
+    const int cx = static_cast<int>(p.x), cy = kHeight - 1 - static_cast<int>(p.y);
+    int darkNear = 0, darkFar = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const Rgba c = At(x, y);
+            if (c.r > 100) continue;
+            (std::abs(x - cx) < 150 && std::abs(y - cy) < 70 ? darkNear : darkFar)++;
+        }
+    EXPECT_GT(darkNear, 50);
+    EXPECT_EQ(darkFar, 0);
+}
+
+}  // namespace

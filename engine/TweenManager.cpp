@@ -140,14 +140,21 @@ uint32_t TweenManager::Allocate(TweenKind kind, float duration) {
 
 // ---- Creation ----
 
+TweenData* TweenManager::AllocateValue(TweenKind kind, bool hasAccessors, float duration, uint32_t& index) {
+    if (!hasAccessors) {
+        Log::Error("TweenManager::To: getter and setter are required; no tween made");
+        return nullptr;
+    }
+    index = Allocate(kind, ValidDuration(duration, "TweenManager::To"));
+    return m_slots[index].get();
+}
+
 Tween TweenManager::To(std::function<float()> getter, std::function<void(float)> setter, float endValue,
                        float duration) {
-    if (!getter || !setter) {
-        Log::Error("TweenManager::To: getter and setter are required; no tween made");
-        return {};
-    }
-    const uint32_t index = Allocate(TweenKind::Float, ValidDuration(duration, "TweenManager::To"));
-    TweenData& data = *m_slots[index];
+    uint32_t index = 0;
+    TweenData* slot = AllocateValue(TweenKind::Float, getter && setter, duration, index);
+    if (!slot) return {};
+    TweenData& data = *slot;
     data.getFloat = std::move(getter);
     data.setFloat = std::move(setter);
     data.to = Vec4(endValue, 0, 0, 0);
@@ -156,12 +163,10 @@ Tween TweenManager::To(std::function<float()> getter, std::function<void(float)>
 
 Tween TweenManager::To(std::function<Vec2()> getter, std::function<void(Vec2)> setter, Vec2 endValue,
                        float duration) {
-    if (!getter || !setter) {
-        Log::Error("TweenManager::To: getter and setter are required; no tween made");
-        return {};
-    }
-    const uint32_t index = Allocate(TweenKind::Vec2, ValidDuration(duration, "TweenManager::To"));
-    TweenData& data = *m_slots[index];
+    uint32_t index = 0;
+    TweenData* slot = AllocateValue(TweenKind::Vec2, getter && setter, duration, index);
+    if (!slot) return {};
+    TweenData& data = *slot;
     data.getVec2 = std::move(getter);
     data.setVec2 = std::move(setter);
     data.to = Vec4(endValue, 0, 0);
@@ -170,12 +175,10 @@ Tween TweenManager::To(std::function<Vec2()> getter, std::function<void(Vec2)> s
 
 Tween TweenManager::To(std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 endValue,
                        float duration) {
-    if (!getter || !setter) {
-        Log::Error("TweenManager::To: getter and setter are required; no tween made");
-        return {};
-    }
-    const uint32_t index = Allocate(TweenKind::Vec3, ValidDuration(duration, "TweenManager::To"));
-    TweenData& data = *m_slots[index];
+    uint32_t index = 0;
+    TweenData* slot = AllocateValue(TweenKind::Vec3, getter && setter, duration, index);
+    if (!slot) return {};
+    TweenData& data = *slot;
     data.getVec3 = std::move(getter);
     data.setVec3 = std::move(setter);
     data.to = Vec4(endValue, 0);
@@ -184,12 +187,10 @@ Tween TweenManager::To(std::function<Vec3()> getter, std::function<void(Vec3)> s
 
 Tween TweenManager::To(std::function<Color()> getter, std::function<void(Color)> setter, Color endValue,
                        float duration) {
-    if (!getter || !setter) {
-        Log::Error("TweenManager::To: getter and setter are required; no tween made");
-        return {};
-    }
-    const uint32_t index = Allocate(TweenKind::Color, ValidDuration(duration, "TweenManager::To"));
-    TweenData& data = *m_slots[index];
+    uint32_t index = 0;
+    TweenData* slot = AllocateValue(TweenKind::Color, getter && setter, duration, index);
+    if (!slot) return {};
+    TweenData& data = *slot;
     data.getColor = std::move(getter);
     data.setColor = std::move(setter);
     data.to = ToVec4(endValue);
@@ -198,12 +199,10 @@ Tween TweenManager::To(std::function<Color()> getter, std::function<void(Color)>
 
 Tween TweenManager::To(std::function<Quat()> getter, std::function<void(Quat)> setter, Quat endValue,
                        float duration) {
-    if (!getter || !setter) {
-        Log::Error("TweenManager::To: getter and setter are required; no tween made");
-        return {};
-    }
-    const uint32_t index = Allocate(TweenKind::Quat, ValidDuration(duration, "TweenManager::To"));
-    TweenData& data = *m_slots[index];
+    uint32_t index = 0;
+    TweenData* slot = AllocateValue(TweenKind::Quat, getter && setter, duration, index);
+    if (!slot) return {};
+    TweenData& data = *slot;
     data.getQuat = std::move(getter);
     data.setQuat = std::move(setter);
     data.qTo = glm::normalize(endValue);

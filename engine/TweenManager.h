@@ -81,6 +81,8 @@ private:
     TweenData* ResolveForSettings(const Tween& handle, const char* what) const;
     Tween Handle(uint32_t index) const;
     uint32_t Allocate(TweenKind kind, float duration);
+    // A value tween's slot, or null (with a log line) when the getter or the setter is missing.
+    TweenData* AllocateValue(TweenKind kind, bool hasAccessors, float duration, uint32_t& index);
 
     bool IsAlive(const TweenData& data) const;
     void Startup(TweenData& data);

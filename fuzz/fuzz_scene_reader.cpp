@@ -3,15 +3,15 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Engine.h"
-#include "engine/Event.h"
-#include "engine/GameObject.h"
-#include "engine/ResourceCache.h"
-#include "engine/Scene.h"
-#include "engine/SceneBuilder.h"
-#include "engine/SceneManager.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/scene/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/scene/ResourceCache.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneBuilder.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace {
 

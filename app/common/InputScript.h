@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Input.h"
+#include "engine/platform/Input.h"
 
 namespace App {
 

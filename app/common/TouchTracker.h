@@ -4,7 +4,7 @@
 // Began in one frame, Ended in the next.
 #include <vector>
 
-#include "engine/Input.h"
+#include "engine/platform/Input.h"
 
 namespace App {
 

@@ -8,7 +8,7 @@
 
 #include "app/common/InputScriptPlayer.h"
 #include "app/common/TouchTracker.h"
-#include "engine/Input.h"
+#include "engine/platform/Input.h"
 
 namespace App {
 

@@ -5,14 +5,14 @@
 
 #include "app/player/SpriteSheet.h"
 #include "app/player/TextRenderer.h"
-#include "engine/Camera.h"
-#include "engine/Canvas.h"
-#include "engine/EventSystem.h"
-#include "engine/Graphic.h"
-#include "engine/Image.h"
-#include "engine/LayoutRebuilder.h"
-#include "engine/RectTransform.h"
-#include "engine/Text.h"
+#include "engine/world/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "modules/procedural_polygons/ProceduralPolygon.h"
 
 namespace App {

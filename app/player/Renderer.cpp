@@ -4,7 +4,7 @@
 #include <SDL_image.h>
 #include <fmt/format.h>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 namespace App {
 

@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "engine/Image.h"
-#include "engine/Log.h"
+#include "engine/ui/Image.h"
+#include "engine/platform/Log.h"
 
 namespace App {
 

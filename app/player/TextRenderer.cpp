@@ -9,9 +9,9 @@
 #include <filesystem>
 
 #include "app/player/SpriteSheet.h"
-#include "engine/Log.h"
-#include "engine/RectTransform.h"
-#include "engine/Text.h"
+#include "engine/platform/Log.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace App {
 

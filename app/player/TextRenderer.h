@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 typedef struct _TTF_Font TTF_Font;
 

@@ -1,6 +1,6 @@
 #include "game/city/AmbientLightColorSkin.h"
 
-#include "engine/RenderSettings.h"
+#include "engine/world/RenderSettings.h"
 
 namespace Game {
 

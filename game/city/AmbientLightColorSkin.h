@@ -1,6 +1,6 @@
 #pragma once
 // The scene's ambient light colour per skin.
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 #include "game/city/SkinApplier.h"
 
 namespace Game {

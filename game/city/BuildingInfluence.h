@@ -1,6 +1,6 @@
 #pragma once
 // The influence of the buildings at one point: its strength and the building that dominates it.
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 namespace Game {
 

@@ -1,7 +1,7 @@
 #include "game/city/BuildingSlot.h"
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Log.h"
 #include "game/city/CityServices.h"
 #include "game/city/IBuildingPopups.h"
 #include "game/city/ICameraMover.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "game/city/BuildingSlot.h"
 #include "game/city/BuildingSlotInfluenceZoneVisual.h"
 #include "game/city/CityServices.h"

@@ -2,9 +2,9 @@
 // Shows a slot's influence zone as two circles: the current evolution's zone, and the last full zone
 // of the previous evolution while that one is still larger. Selecting a slot or changing its level
 // shows its zone and hides every other slot's.
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace Game {
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/LineRenderer.h"
-#include "engine/TweenManager.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/world/LineRenderer.h"
+#include "engine/animation/TweenManager.h"
 
 namespace Game {
 

@@ -1,9 +1,9 @@
 #pragma once
 // One dotted circle on the ground showing an influence zone, drawn with a line renderer in the
 // circle's own plane. Shows and hides with a fade while its radius eases to the new value.
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace engine {
 class LineRenderer;

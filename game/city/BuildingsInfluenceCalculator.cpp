@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <glm/geometric.hpp>
 
-#include "engine/Transform.h"
+#include "engine/core/Transform.h"
 #include "game/city/BuildingSlot.h"
 #include "game/city/CityServices.h"
 #include "game/city/SlotProgressExtensionsInfluence.h"

@@ -4,8 +4,8 @@
 // the area buffer is reused, so preparing allocates only until it has reached its largest size.
 #include <vector>
 
-#include "engine/Math.h"
-#include "engine/Object.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "game/city/BuildingInfluence.h"
 #include "game/city/CityEconomy.h"
 

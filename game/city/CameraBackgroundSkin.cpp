@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 namespace Game {
 

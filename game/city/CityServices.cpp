@@ -1,6 +1,6 @@
 #include "game/city/CityServices.h"
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "game/core/IEventBus.h"
 #include "game/core/Services.h"
 #include "game/persistence/IStorage.h"

@@ -1,6 +1,6 @@
 #include "game/city/CityTypes.h"
 
-#include "engine/TypeRegistry.h"
+#include "engine/scene/TypeRegistry.h"
 #include "game/city/BuildingSlot.h"
 #include "game/city/BuildingSlotInfluenceZoneLogic.h"
 #include "game/city/BuildingSlotInfluenceZoneVisual.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <glm/geometric.hpp>
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/LineRenderer.h"
-#include "engine/Rng.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/world/LineRenderer.h"
+#include "engine/platform/Rng.h"
 #include "game/core/ObjectTrackerExtensions.h"
 
 namespace Game {

@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/scene/TypeRegistry.h"
 #include "game/city/Notification.h"
 
 namespace engine {

@@ -3,8 +3,8 @@
 // highest level each slot ever had, so lines reappear at once on the next load and never vanish.
 #include <memory>
 
-#include "engine/Component.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/scene/TypeRegistry.h"
 #include "game/city/BuildingsInfluenceCalculator.h"
 
 namespace Game {

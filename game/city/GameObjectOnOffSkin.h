@@ -2,7 +2,7 @@
 // Alternative objects per skin: the current skin's object is active, every other one of the list
 // inactive. An entry may be empty (that skin shows none of them). The applier must not sit on or
 // under one of its own objects, or switching that object off would also switch the applier off.
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "game/city/SkinApplier.h"
 
 namespace Game {

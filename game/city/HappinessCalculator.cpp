@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "game/city/HappinessIndicator.h"
 #include "game/core/ObjectTracker.h"
 

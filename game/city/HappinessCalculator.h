@@ -3,8 +3,8 @@
 // every m_updateInterval seconds of game time. It has no effect on income.
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/scene/TypeRegistry.h"
 #include "game/city/IHappinessSource.h"
 
 namespace Game {

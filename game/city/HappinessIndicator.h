@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace Game {
 

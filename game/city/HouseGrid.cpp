@@ -5,11 +5,11 @@
 #include <limits>
 #include <string>
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Rng.h"
-#include "engine/Template.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Rng.h"
+#include "engine/scene/Template.h"
 #include "game/city/CityServices.h"
 #include "game/city/HouseSlot.h"
 #include "game/city/SlotProgressExtensionsInfluence.h"

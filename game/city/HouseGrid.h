@@ -7,9 +7,9 @@
 #include <map>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/scene/TypeRegistry.h"
 #include "game/city/CityEconomy.h"
 #include "game/city/HouseGridTypes.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The value records of a house grid: cell positions, cells and per-cell evolution requirements.
-#include "engine/Object.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Object.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace Game {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/GameObject.h"
-#include "engine/Rng.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Rng.h"
 #include "game/city/IHouseAccidentState.h"
 #include "game/core/ObjectTrackerExtensions.h"
 

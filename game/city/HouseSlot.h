@@ -1,8 +1,8 @@
 #pragma once
 // One cell of a house grid. The cell takes its level from the influence of the buildings at its
 // position; when it is the origin of a house it also carries that house's kind.
-#include "engine/Component.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/scene/TypeRegistry.h"
 #include "game/city/BuildingInfluence.h"
 #include "game/city/CityEconomy.h"
 #include "game/city/Notification.h"

@@ -1,7 +1,7 @@
 #include "game/city/HousesStateUpdater.h"
 
-#include "engine/Rng.h"
-#include "engine/Transform.h"
+#include "engine/platform/Rng.h"
+#include "engine/core/Transform.h"
 #include "game/city/CityServices.h"
 #include "game/city/HouseSlot.h"
 #include "game/core/Events.h"

@@ -3,8 +3,8 @@
 // every building level change.
 #include <memory>
 
-#include "engine/Component.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/scene/TypeRegistry.h"
 #include "game/city/BuildingsInfluenceCalculator.h"
 
 namespace Game {

@@ -4,7 +4,7 @@
 // through the object tracker, so a destroyed opener is never called.
 #include <string>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace Game {
 

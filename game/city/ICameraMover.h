@@ -1,8 +1,8 @@
 #pragma once
 // Moves the camera to centre on a world point. The camera code implements it on a component that
 // registers itself with ObjectTrackerExtensions::Track<ICameraMover>(this).
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
 
 namespace Game {
 

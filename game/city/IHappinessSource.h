@@ -2,7 +2,7 @@
 // Counts that make the city unhappy. The road network, damaged roads and fires each implement it
 // on a component registered with ObjectTrackerExtensions::Track<IHappinessSource>(this); the
 // happiness sums every live source, so a city without them counts nothing damaged.
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace Game {
 

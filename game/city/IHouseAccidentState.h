@@ -1,7 +1,7 @@
 #pragma once
 // Whether a house is on fire or burnt down. The burning logic of the fires implements it on the
 // house cell's object; a cell without one has never had an accident.
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace Game {
 

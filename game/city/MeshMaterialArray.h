@@ -3,8 +3,8 @@
 // colour of one primitive, named by its index in the shape.
 #include <vector>
 
-#include "engine/Math.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Math.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace Game {
 

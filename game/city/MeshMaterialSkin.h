@@ -1,6 +1,6 @@
 #pragma once
 // Per skin, the colours of listed primitives of one MeshShape; unlisted primitives keep theirs.
-#include "engine/MeshShape.h"
+#include "engine/world/MeshShape.h"
 #include "game/city/MeshMaterialArray.h"
 #include "game/city/SkinApplier.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "game/city/CityServices.h"
 #include "game/city/HouseGrid.h"
 #include "game/city/HouseSlot.h"

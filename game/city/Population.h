@@ -3,8 +3,8 @@
 // cell holds by its influence. Never saved; recomputed once per frame after level changes.
 #include <memory>
 
-#include "engine/Component.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/scene/TypeRegistry.h"
 #include "game/city/CityEconomy.h"
 #include "game/city/Notification.h"
 

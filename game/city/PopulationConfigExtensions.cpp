@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 namespace Game {
 

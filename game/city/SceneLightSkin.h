@@ -1,7 +1,7 @@
 #pragma once
 // The colour of one light per skin.
-#include "engine/Light.h"
-#include "engine/Math.h"
+#include "engine/world/Light.h"
+#include "engine/core/Math.h"
 #include "game/city/SkinApplier.h"
 
 namespace Game {

@@ -4,10 +4,10 @@
 
 #include <optional>
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Log.h"
 #include "game/core/Events.h"
 #include "game/core/IEventBus.h"
 #include "game/core/Services.h"

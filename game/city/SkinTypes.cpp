@@ -1,6 +1,6 @@
 #include "game/city/SkinTypes.h"
 
-#include "engine/TypeRegistry.h"
+#include "engine/scene/TypeRegistry.h"
 #include "game/city/AmbientLightColorSkin.h"
 #include "game/city/CameraBackgroundSkin.h"
 #include "game/city/GameObjectOnOffSkin.h"

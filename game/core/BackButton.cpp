@@ -1,6 +1,6 @@
 #include "game/core/BackButton.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "game/core/BackButtonListener.h"
 #include "game/core/Services.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
-#include "engine/Input.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/Input.h"
 #include "game/core/BackButton.h"
 #include "game/core/HierarchicalSorting.h"
 

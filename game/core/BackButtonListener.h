@@ -2,7 +2,7 @@
 // Routes the back key to the enabled back buttons, topmost in hierarchy order first.
 #include <vector>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace Game {
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Log.h"
+#include "engine/core/Component.h"
+#include "engine/platform/Log.h"
 #include "game/core/ObjectsPool.h"
 #include "game/core/TrackedObjectEnumerator.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // A change to an object pool that arrived while the pool was being walked.
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 namespace engine {
 class Component;

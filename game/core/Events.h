@@ -4,7 +4,7 @@
 #include <glm/vec3.hpp>
 #include <string>
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 namespace Game {
 

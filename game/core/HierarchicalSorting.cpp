@@ -1,9 +1,9 @@
 #include "game/core/HierarchicalSorting.h"
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/SceneManager.h"
-#include "engine/Transform.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/core/Transform.h"
 
 namespace Game {
 

@@ -1,7 +1,7 @@
 #include "game/core/ObjectTracker.h"
 
-#include "engine/Component.h"
-#include "engine/Log.h"
+#include "engine/core/Component.h"
+#include "engine/platform/Log.h"
 
 namespace Game {
 

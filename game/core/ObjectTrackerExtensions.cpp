@@ -1,7 +1,7 @@
 #include "game/core/ObjectTrackerExtensions.h"
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Log.h"
 
 namespace Game {
 

@@ -3,7 +3,7 @@
 // when created; the entry then follows the object's activation and destruction.
 #include <typeindex>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 #include "game/core/TrackedObject.h"
 
 namespace Game {

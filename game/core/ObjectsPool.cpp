@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Log.h"
 #include "game/core/HierarchicalSorting.h"
 
 namespace Game {

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 #include "game/core/DelayedOperation.h"
 
 namespace engine {

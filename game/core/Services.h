@@ -3,7 +3,7 @@
 // interface such as IEventBus, not the instance's own class). The registry never owns an instance.
 #include <type_traits>
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 #include "game/core/TypeKey.h"
 
 namespace Game {

@@ -1,6 +1,6 @@
 #include "game/core/SessionTracker.h"
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "game/core/SessionTrackerHelper.h"
 
 namespace Game {

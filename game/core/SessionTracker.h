@@ -1,7 +1,7 @@
 #pragma once
 // Turns application pauses into session events. Constructing one makes sure the persistent
 // "SessionTracker" object exists.
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 namespace Game {
 

@@ -1,6 +1,6 @@
 #include "game/core/SessionTrackerHelper.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "game/core/Events.h"
 #include "game/core/IEventBus.h"
 #include "game/core/Services.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Starts a session at creation and again when the game resumes after more than 300 seconds away.
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace Game {
 

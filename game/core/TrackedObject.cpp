@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Log.h"
 #include "game/core/ObjectTracker.h"
 
 namespace Game {

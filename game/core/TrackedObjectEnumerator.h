@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 #include "game/core/ObjectsPool.h"
 
 namespace Game {

@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "engine/Log.h"
-#include "engine/ResourceCache.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/ResourceCache.h"
 #include "game/core/Services.h"
 
 namespace Game {

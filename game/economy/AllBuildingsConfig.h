@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Asset.h"
-#include "engine/TypeRegistry.h"
+#include "engine/scene/Asset.h"
+#include "engine/scene/TypeRegistry.h"
 #include "game/economy/BuildingConfig.h"
 #include "game/economy/BuildingsEvolutionConfig.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // A house kind allowed on a grid, with the most houses of that kind one grid may hold.
-#include "engine/TypeRegistry.h"
+#include "engine/scene/TypeRegistry.h"
 #include "game/economy/HouseConfig.h"
 
 namespace Game {

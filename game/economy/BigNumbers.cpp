@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 namespace Game {
 namespace {

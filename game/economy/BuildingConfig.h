@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Asset.h"
-#include "engine/Math.h"
-#include "engine/TypeRegistry.h"
+#include "engine/scene/Asset.h"
+#include "engine/core/Math.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace Game {
 

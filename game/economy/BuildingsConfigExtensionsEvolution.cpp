@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "game/economy/AllBuildingsConfig.h"
 #include "game/economy/BuildingsEvolutionConfig.h"
 #include "game/economy/PlayerProgress.h"

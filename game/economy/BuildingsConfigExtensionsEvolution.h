@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/TypeRegistry.h"
+#include "engine/scene/TypeRegistry.h"
 #include "game/economy/BuildingEvolutionInfo.h"
 #include "game/economy/InfluenceType.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "game/core/Services.h"
 #include "game/economy/BuildingsConfigExtensionsCurrency.h"
 #include "game/economy/BuildingsEvolutionConfig.h"

@@ -3,8 +3,8 @@
 #include <climits>
 #include <string>
 
-#include "engine/Log.h"
-#include "engine/TypeRegistry.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace Game {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Asset.h"
+#include "engine/scene/Asset.h"
 #include "game/economy/Evolution.h"
 
 namespace Game {

@@ -2,8 +2,8 @@
 // Looks of a burnt house; one variant is picked at random.
 #include <vector>
 
-#include "engine/Asset.h"
-#include "engine/TypeRegistry.h"
+#include "engine/scene/Asset.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace Game {
 

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/Log.h"
 #include "game/core/Events.h"
 #include "game/core/IEventBus.h"
 #include "game/core/Services.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/Component.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/scene/TypeRegistry.h"
 #include "game/economy/BuildingsEvolutionConfig.h"
 
 namespace Game {

@@ -1,6 +1,6 @@
 #include "game/economy/EconomyTypes.h"
 
-#include "engine/TypeRegistry.h"
+#include "engine/scene/TypeRegistry.h"
 #include "game/economy/AllBuildingsConfig.h"
 #include "game/economy/BuildingConfig.h"
 #include "game/economy/BuildingsEvolutionConfig.h"

@@ -1,6 +1,6 @@
 #include "game/economy/Evolution.h"
 
-#include "engine/TypeRegistry.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace Game {
 

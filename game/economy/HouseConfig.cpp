@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Rng.h"
+#include "engine/platform/Rng.h"
 
 namespace Game {
 

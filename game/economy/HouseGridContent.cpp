@@ -1,6 +1,6 @@
 #include "game/economy/HouseGridContent.h"
 
-#include "engine/Rng.h"
+#include "engine/platform/Rng.h"
 
 namespace Game {
 

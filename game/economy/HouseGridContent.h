@@ -2,9 +2,9 @@
 // What one house grid may contain, its influence multipliers and its timers.
 #include <vector>
 
-#include "engine/Asset.h"
-#include "engine/Math.h"
-#include "engine/TypeRegistry.h"
+#include "engine/scene/Asset.h"
+#include "engine/core/Math.h"
+#include "engine/scene/TypeRegistry.h"
 #include "game/economy/AllowedConfig.h"
 
 namespace Game {

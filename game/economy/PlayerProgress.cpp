@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 namespace Game {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/Log.h"
-#include "engine/TypeRegistry.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace Game {
 

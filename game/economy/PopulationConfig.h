@@ -2,7 +2,7 @@
 // The population table: base population, people per house power level by evolution, milestones.
 #include <vector>
 
-#include "engine/Asset.h"
+#include "engine/scene/Asset.h"
 #include "game/economy/Milestone.h"
 
 namespace Game {

@@ -5,7 +5,7 @@
 #include <climits>
 #include <initializer_list>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "game/core/Events.h"
 #include "game/core/IEventBus.h"
 #include "game/core/Services.h"

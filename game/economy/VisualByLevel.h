@@ -2,7 +2,7 @@
 // Looks of a house from a house power level on; variants by evolution number.
 #include <vector>
 
-#include "engine/TypeRegistry.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace Game {
 

@@ -1,7 +1,7 @@
 #include "game/persistence/DefaultJsonStorage.h"
 
-#include "engine/Log.h"
-#include "engine/Preferences.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Preferences.h"
 #include "game/persistence/RecordHash.h"
 #include "game/persistence/RecordLifecycle.h"
 #include "game/persistence/StorageErrors.h"

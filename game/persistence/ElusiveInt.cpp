@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "engine/Rng.h"
+#include "engine/platform/Rng.h"
 
 namespace Game {
 namespace {

@@ -1,10 +1,10 @@
 #include "game/persistence/EngineStorageHooks.h"
 
-#include "engine/Application.h"
-#include "engine/Component.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Preferences.h"
+#include "engine/platform/Application.h"
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Preferences.h"
 #include "game/persistence/PauseListener.h"
 
 namespace Game {

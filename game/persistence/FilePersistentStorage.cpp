@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "game/persistence/StorageKeyPath.h"
 
 namespace Game {

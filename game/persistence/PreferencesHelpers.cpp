@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/Log.h"
-#include "engine/Preferences.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Preferences.h"
 #include "game/persistence/IntegerText.h"
 
 namespace Game {

@@ -1,6 +1,6 @@
 #include "game/persistence/PreferencesPersistentStorage.h"
 
-#include "engine/Preferences.h"
+#include "engine/platform/Preferences.h"
 
 namespace Game {
 

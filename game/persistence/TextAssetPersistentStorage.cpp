@@ -6,7 +6,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "game/persistence/StorageKeyPath.h"
 
 namespace Game {

@@ -1,6 +1,6 @@
 #include "game/persistence/TypedJsonStorageCore.h"
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "game/persistence/RecordLifecycle.h"
 #include "game/persistence/StorageErrors.h"
 

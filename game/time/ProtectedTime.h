@@ -8,8 +8,8 @@
 #include <chrono>
 #include <functional>
 
-#include "engine/Component.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
 
 namespace Game {
 

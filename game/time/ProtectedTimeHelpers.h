@@ -4,7 +4,7 @@
 #include <concepts>
 #include <cstdint>
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "game/time/ProtectedTime.h"
 
 namespace Game {

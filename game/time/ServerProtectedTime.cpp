@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Preferences.h"
-#include "engine/ResourceCache.h"
-#include "engine/WebRequests.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Preferences.h"
+#include "engine/scene/ResourceCache.h"
+#include "engine/platform/WebRequests.h"
 #include "game/time/ServerTimeSettings.h"
 
 namespace Game {

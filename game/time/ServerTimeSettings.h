@@ -4,8 +4,8 @@
 // Code can override it with ServerProtectedTime::SetServerUrl.
 #include <string>
 
-#include "engine/Asset.h"
-#include "engine/TypeRegistry.h"
+#include "engine/scene/Asset.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace Game {
 

@@ -1,6 +1,6 @@
 #include "game/time/TimeTypes.h"
 
-#include "engine/TypeRegistry.h"
+#include "engine/scene/TypeRegistry.h"
 #include "game/time/NotProtectedTime.h"
 #include "game/time/ServerProtectedTime.h"
 #include "game/time/ServerTimeSettings.h"

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/Math.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Math.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace Brisk::ProceduralPolygons {
 

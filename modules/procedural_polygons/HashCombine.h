@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <functional>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 namespace Brisk::ProceduralPolygons {
 

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "modules/procedural_polygons/ShapeGenerator.h"
 
 namespace Brisk::ProceduralPolygons {

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 #include "modules/procedural_polygons/Corner.h"
 #include "modules/procedural_polygons/PolygonSettings.h"
 

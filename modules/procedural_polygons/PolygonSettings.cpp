@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "modules/procedural_polygons/HashCombine.h"
 
 namespace Brisk::ProceduralPolygons {

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/EnumNames.h"
-#include "engine/Math.h"
-#include "engine/TypeRegistry.h"
+#include "engine/scene/EnumNames.h"
+#include "engine/core/Math.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace Brisk::ProceduralPolygons {
 

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "modules/procedural_polygons/ProceduralPolygon.h"
 
 namespace Brisk::ProceduralPolygons {

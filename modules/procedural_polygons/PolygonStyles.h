@@ -2,8 +2,8 @@
 // Looks for procedural polygons, defined once as configuration assets and applied to many graphics.
 #include <vector>
 
-#include "engine/Math.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Math.h"
+#include "engine/scene/TypeRegistry.h"
 #include "modules/procedural_polygons/PolygonSettings.h"
 #include "modules/stylizer/AStyle.h"
 

@@ -2,10 +2,10 @@
 // Components that apply a polygon style to a target graphic (by default the one on their object).
 #include <fmt/format.h>
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Log.h"
+#include "engine/core/Object.h"
+#include "engine/scene/TypeRegistry.h"
 #include "modules/procedural_polygons/PolygonStyles.h"
 #include "modules/procedural_polygons/ProceduralPolygon.h"
 #include "modules/stylizer/AStylizer.h"

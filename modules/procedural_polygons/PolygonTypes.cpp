@@ -1,6 +1,6 @@
 #include "modules/procedural_polygons/PolygonTypes.h"
 
-#include "engine/TypeRegistry.h"
+#include "engine/scene/TypeRegistry.h"
 #include "modules/procedural_polygons/PolygonStyles.h"
 #include "modules/procedural_polygons/PolygonStylizers.h"
 #include "modules/procedural_polygons/ProceduralPolygon.h"

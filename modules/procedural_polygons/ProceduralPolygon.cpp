@@ -5,9 +5,9 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/Log.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/platform/Log.h"
 #include "modules/procedural_polygons/MeshGenerator.h"
 
 namespace Brisk::ProceduralPolygons {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 namespace Brisk::ProceduralPolygons {
 namespace {

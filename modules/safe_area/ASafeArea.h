@@ -2,8 +2,8 @@
 // Base of interface components that keep a rectangle clear of the screen's unsafe edges. Each side
 // may follow the safe area, with a smallest inset and an extra margin, both in canvas units.
 // Recomputes when its root canvas's CanvasChangeDetector reports a change, or after SetDirty().
-#include "engine/Component.h"
-#include "engine/Object.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
 #include "modules/safe_area/SafeAreaOffsets.h"
 
 namespace engine {

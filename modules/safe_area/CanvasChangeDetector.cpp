@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/Canvas.h"
-#include "engine/GameObject.h"
-#include "engine/RectTransform.h"
-#include "engine/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/core/Transform.h"
 
 namespace Brisk::SafeArea {
 namespace {

@@ -2,7 +2,7 @@
 // Distances from each edge of the screen or of a rectangle, in pixels or canvas units.
 #include <string>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 namespace Brisk::SafeArea {
 

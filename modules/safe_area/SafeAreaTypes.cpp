@@ -1,6 +1,6 @@
 #include "modules/safe_area/SafeAreaTypes.h"
 
-#include "engine/TypeRegistry.h"
+#include "engine/scene/TypeRegistry.h"
 #include "modules/safe_area/CanvasChangeDetector.h"
 #include "modules/safe_area/SafeAreaContainer.h"
 

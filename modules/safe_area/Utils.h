@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Application.h"
+#include "engine/platform/Application.h"
 #include "modules/safe_area/SafeAreaOffsets.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #pragma once
 // Base of every style: a look defined once as a configuration asset and applied to many targets.
-#include "engine/Asset.h"
-#include "engine/TypeRegistry.h"
+#include "engine/scene/Asset.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace Brisk::Stylizer {
 

@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Log.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/TypeRegistry.h"
 #include "modules/stylizer/AStyle.h"
 
 namespace Brisk::Stylizer {

@@ -8,9 +8,9 @@
 #include "app/common/InputScript.h"
 #include "app/common/InputScriptPlayer.h"
 #include "app/common/TouchTracker.h"
-#include "engine/Application.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Log.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/Log.h"
 
 namespace testing_support {
 

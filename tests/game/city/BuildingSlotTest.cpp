@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/LineRenderer.h"
-#include "engine/Transform.h"
+#include "engine/world/LineRenderer.h"
+#include "engine/core/Transform.h"
 #include "game/city/BuildingSlot.h"
 #include "game/city/BuildingSlotInfluenceZoneLogic.h"
 #include "game/city/BuildingSlotInfluenceZoneVisual.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineTypes.h"
-#include "engine/GameObject.h"
-#include "engine/ResourceCache.h"
-#include "engine/SceneBuilder.h"
-#include "engine/SceneManager.h"
+#include "engine/scene/EngineTypes.h"
+#include "engine/core/GameObject.h"
+#include "engine/scene/ResourceCache.h"
+#include "engine/scene/SceneBuilder.h"
+#include "engine/scene/SceneManager.h"
 #include "game/city/CityEconomy.h"
 #include "game/city/CityTypes.h"
 #include "game/core/DefaultEventBus.h"

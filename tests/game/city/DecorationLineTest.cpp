@@ -2,7 +2,7 @@
 // stronger end, and evaluated again from the highest levels on every load.
 #include <gtest/gtest.h>
 
-#include "engine/LineRenderer.h"
+#include "engine/world/LineRenderer.h"
 #include "game/city/BuildingSlot.h"
 #include "game/city/DecorationLine.h"
 #include "game/city/DecorationLineActivator.h"

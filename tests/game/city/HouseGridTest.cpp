@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "game/city/BuildingSlot.h"
 #include "game/city/HouseGrid.h"
 #include "game/city/HouseSlot.h"

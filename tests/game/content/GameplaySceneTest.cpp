@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineTypes.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/SceneManager.h"
+#include "engine/scene/EngineTypes.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/SceneManager.h"
 #include "game/city/BuildingSlot.h"
 #include "game/city/HouseSlot.h"
 #include "game/city/Population.h"
 #include "game/core/DefaultEventBus.h"
 #include "game/core/Events.h"
-#include "game/core/GameTypes.h"
+#include "game/startup/GameTypes.h"
 #include "game/core/ObjectTracker.h"
 #include "game/core/Services.h"
 #include "game/economy/AllBuildingsConfig.h"

@@ -1,11 +1,11 @@
 // The back key goes to the topmost enabled back button; repeats within a second are swallowed.
 #include <gtest/gtest.h>
 
-#include "engine/Button.h"
-#include "engine/GameObject.h"
-#include "engine/Input.h"
-#include "engine/Scene.h"
-#include "engine/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Input.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
 #include "game/core/BackButton.h"
 #include "game/core/BackButtonListener.h"
 #include "game/core/Services.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "game/core/DefaultEventBus.h"
 #include "game/core/Events.h"
 #include "game/core/Subscriptions.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
-#include "engine/SceneManager.h"
-#include "engine/Transform.h"
+#include "engine/core/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/core/Transform.h"
 #include "game/core/HierarchicalSorting.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/TestEngine.h"

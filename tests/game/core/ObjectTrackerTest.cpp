@@ -9,10 +9,10 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/SceneManager.h"
-#include "engine/Transform.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/core/Transform.h"
 #include "game/core/ObjectTracker.h"
 #include "game/core/ObjectTrackerDebugInfo.h"
 #include "game/core/ObjectTrackerExtensions.h"

@@ -1,7 +1,7 @@
 // Sessions start at creation and after pauses longer than 300 seconds of real time.
 #include <gtest/gtest.h>
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "game/core/DefaultEventBus.h"
 #include "game/core/Events.h"
 #include "game/core/Services.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "game/economy/BigNumbers.h"
 
 namespace Game {

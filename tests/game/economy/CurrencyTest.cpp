@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "EconomyTestSupport.h"
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "game/economy/AllBuildingsConfig.h"
 #include "game/economy/Currency.h"
 

@@ -1,9 +1,9 @@
 // The economy's configuration assets read from content files through the engine.
 #include <gtest/gtest.h>
 
-#include "engine/Log.h"
-#include "engine/ResourceCache.h"
-#include "engine/Template.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/ResourceCache.h"
+#include "engine/scene/Template.h"
 #include "game/core/Services.h"
 #include "game/economy/AllBuildingsConfig.h"
 #include "game/economy/BuildingsConfigExtensionsCurrency.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
-#include "engine/Preferences.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Preferences.h"
 #include "game/core/DefaultEventBus.h"
 #include "game/core/Events.h"
 #include "game/core/Services.h"

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "EconomyTestSupport.h"
-#include "engine/Log.h"
-#include "engine/ResourceCache.h"
-#include "engine/Template.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/ResourceCache.h"
+#include "engine/scene/Template.h"
 #include "game/economy/AllBuildingsConfig.h"
 #include "game/economy/BuildingsConfigExtensionsEvolution.h"
 #include "game/economy/BuildingsEvolutionConfig.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "TestRecords.h"
-#include "engine/Log.h"
-#include "engine/Preferences.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Preferences.h"
 #include "game/persistence/DefaultJsonStorage.h"
 #include "game/persistence/ElusiveIntJsonConverter.h"
 #include "game/persistence/RecordHash.h"

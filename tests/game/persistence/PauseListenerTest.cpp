@@ -1,8 +1,8 @@
 // The game's storage on the engine's preference store: a pause writes and flushes every record.
 #include <gtest/gtest.h>
 
-#include "engine/GameObject.h"
-#include "engine/Preferences.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Preferences.h"
 #include "game/persistence/DefaultJsonStorage.h"
 #include "tests/game/persistence/TestRecords.h"
 #include "tests/support/TestEngine.h"

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "TestRecords.h"
-#include "engine/Log.h"
-#include "engine/Preferences.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Preferences.h"
 #include "game/persistence/PreferencesHelpers.h"
 
 namespace Game::Tests {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "TestRecords.h"
-#include "engine/Log.h"
-#include "engine/Preferences.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Preferences.h"
 #include "game/persistence/FilePersistentStorage.h"
 #include "game/persistence/PreferencesPersistentStorage.h"
 #include "game/persistence/StorageErrors.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 #include "game/core/DefaultEventBus.h"
 #include "game/core/Events.h"
 #include "game/core/Services.h"

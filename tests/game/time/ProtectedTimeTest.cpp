@@ -4,9 +4,9 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/TypeRegistry.h"
 #include "game/time/NotProtectedTime.h"
 #include "game/time/ProtectedTimeExtensions.h"
 #include "game/time/ProtectedTimeHelpers.h"

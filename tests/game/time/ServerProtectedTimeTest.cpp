@@ -15,10 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Application.h"
-#include "engine/Log.h"
-#include "engine/Preferences.h"
-#include "engine/WebRequests.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Preferences.h"
+#include "engine/platform/WebRequests.h"
 #include "game/time/NotProtectedTime.h"
 #include "game/time/ProtectedTimeHelpers.h"
 #include "game/time/ServerProtectedTime.h"

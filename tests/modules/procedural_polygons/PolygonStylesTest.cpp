@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/ResourceCache.h"
-#include "engine/SceneBuilder.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/ResourceCache.h"
+#include "engine/scene/SceneBuilder.h"
 #include "modules/procedural_polygons/MeshGenerator.h"
 #include "modules/procedural_polygons/PolygonStyles.h"
 #include "modules/procedural_polygons/PolygonStylizers.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "modules/procedural_polygons/ShapeGenerator.h"
 #include "tests/modules/procedural_polygons/PolygonTestHelpers.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/Application.h"
+#include "engine/platform/Application.h"
 #include "modules/safe_area/SafeAreaOffsets.h"
 #include "modules/safe_area/Utils.h"
 

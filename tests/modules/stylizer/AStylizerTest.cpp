@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "modules/stylizer/AStylizer.h"
 #include "tests/support/TestEngine.h"
 

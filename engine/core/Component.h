@@ -1,0 +1,77 @@
+#pragma once
+// Components: behaviour attached to a game object, driven by the engine's lifecycle calls.
+//
+// Order for one component: Awake, OnEnable, Start (once, before its first Update), Update and
+// LateUpdate each frame, OnDisable, OnDestroy. Awake and OnEnable wait while the object is inactive.
+#include <vector>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Routine;
+struct RoutineHandle;
+
+class Component : public Object {
+public:
+    GameObject& gameObject() const { return *m_gameObject; }
+    Transform& transform() const;
+
+    // The component's own flag (a Transform is always enabled).
+    bool enabled() const { return m_enabled; }
+    void SetEnabled(bool enabled);
+    // Enabled, on an object active in the hierarchy, and alive.
+    bool isActiveAndEnabled() const;
+
+    // Routines owned by this component; they stop when it is disabled or destroyed.
+    // Starting one on an inactive or disabled component is refused with a warning.
+    RoutineHandle StartRoutine(Routine routine);
+    bool StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+    // Convenience lookups on the same object.
+    template <class T>
+    T* GetComponent() const;
+
+protected:
+    Component() = default;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
+
+    void MarkDestroyed() override;
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    friend class Transform;
+    friend class SceneBuilderWork;
+
+    // Lifecycle plumbing, driven by GameObject and Engine.
+    void Activate();    // awake if needed, then enable if the own flag is set
+    void Deactivate();  // disable if currently enabled
+    void CallEnable();
+    void CallDisable();
+
+    GameObject* m_gameObject = nullptr;
+    bool m_enabled = true;
+    bool m_awoken = false;
+    bool m_callbacksEnabled = false;  // OnEnable ran and OnDisable has not
+    bool m_started = false;
+    bool m_destroyQueued = false;
+    int m_updateIndex = -1;  // slot in the engine's per-frame list; -1 when not listed
+};
+
+}  // namespace engine
+
+// GameObject.h defines Component::GetComponent once GameObject is complete.
+#include "engine/core/GameObject.h"

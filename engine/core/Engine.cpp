@@ -1,0 +1,292 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <stdexcept>
+
+#include "engine/scene/EngineTypes.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Log.h"
+#include "engine/core/ObjectTable.h"
+#include "engine/platform/Preferences.h"
+#include "engine/scene/ResourceCache.h"
+#include "engine/platform/Rng.h"
+#include "engine/core/Routine.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/core/Task.h"
+#include "engine/animation/TweenManager.h"
+#include "engine/platform/WebRequests.h"
+
+namespace engine {
+namespace {
+Engine* g_current = nullptr;
+}
+
+std::unique_ptr<Engine> Engine::Create(EngineConfig config) {
+    if (g_current) throw std::logic_error("an engine already exists");
+    return std::unique_ptr<Engine>(new Engine(std::move(config)));
+}
+
+Engine& Engine::Get() {
+    if (!g_current) throw std::logic_error("no engine exists");
+    return *g_current;
+}
+
+bool Engine::Exists() { return g_current != nullptr; }
+
+Engine::Engine(EngineConfig config) {
+    g_current = this;
+    Log::SetEchoToStderr(config.echoLogToStderr);
+    m_clock = config.clock ? config.clock : std::make_shared<SystemClock>();
+    Application::MutableFacts() = config.facts;
+    Random::InitState(config.randomSeed ? config.randomSeed
+                                        : static_cast<uint64_t>(m_clock->UtcMilliseconds()) ^ 0x9E3779B97F4A7C15ull);
+    m_startRealtime = m_lastRealtime = m_clock->MonotonicSeconds();
+    RegisterEngineTypes();
+    m_tasks = std::make_unique<TaskScheduler>();
+    TaskScheduler::SetCurrent(m_tasks.get());
+    m_routines = std::make_unique<RoutineScheduler>();
+    m_tweens = std::make_unique<TweenManager>();
+    TweenManager::SetCurrent(m_tweens.get());
+    m_web = std::make_unique<WebRequests>();
+    m_input = std::make_unique<Input>();
+    m_resources = std::make_unique<ResourceCache>(Application::contentPath());
+    m_scenes = std::make_unique<SceneManager>();
+}
+
+Engine::~Engine() {
+    m_web->CancelAll();
+    m_scenes->DestroyAll();
+    FlushDestroyed();
+    // Routines hold tasks and component pointers: they go before the tasks and the objects' memory.
+    m_routines.reset();
+    // Destroyed, not killed: kill callbacks could reach components that are already gone.
+    m_tweens.reset();
+    TweenManager::SetCurrent(nullptr);
+    m_tasks.reset();
+    TaskScheduler::SetCurrent(nullptr);
+    if (m_preferences) m_preferences->Save();
+    g_current = nullptr;
+}
+
+Preferences& Engine::preferences() {
+    if (!m_preferences) {
+        const std::filesystem::path dir = Application::persistentDataPath();
+        m_preferences = std::make_unique<Preferences>((dir / "preferences.db").string());
+    }
+    return *m_preferences;
+}
+
+
+double Engine::realtimeSinceStartup() const {
+    return m_clock->MonotonicSeconds() - m_startRealtime + m_manualRealtime;
+}
+
+void Engine::AdvanceTime(float forcedSeconds) {
+    const double nowReal = m_clock->MonotonicSeconds();
+    float unscaled;
+    if (forcedSeconds >= 0) {
+        unscaled = forcedSeconds;
+        // A forced frame moves real time by its length too, unless the clock already moved.
+        if (auto* manual = dynamic_cast<ManualClock*>(m_clock.get()))
+            manual->Advance(forcedSeconds);
+        else
+            m_manualRealtime += forcedSeconds;
+    } else {
+        unscaled = static_cast<float>(std::max(0.0, nowReal - m_lastRealtime));
+    }
+    m_lastRealtime = m_clock->MonotonicSeconds();
+    if (m_frameCount == 0 && forcedSeconds < 0) unscaled = 0;  // first frame has no previous one
+    m_unscaledDeltaTime = unscaled;
+    m_deltaTime = std::min(unscaled, m_maximumDeltaTime) * m_timeScale;
+    m_unscaledTime += unscaled;
+    m_time += m_deltaTime;
+}
+
+void Engine::Frame(float frameSeconds) {
+    if (m_inFrame) throw std::logic_error("Engine::Frame called from inside a frame");
+    m_inFrame = true;
+    AdvanceTime(frameSeconds);
+    ++m_frameCount;
+    m_input->BeginFrame();
+    [[maybe_unused]] const double real = realtimeSinceStartup();
+    m_tasks->Pump(real);
+    m_web->Poll();
+    m_scenes->Update();
+    RunStarts();
+    RunUpdates(false);
+    m_routines->Tick(RoutinePhase::AfterUpdate, m_time, real);
+    m_tweens->Update(m_deltaTime, m_unscaledDeltaTime);
+    RunUpdates(true);
+    m_routines->Tick(RoutinePhase::EndOfFrame, m_time, real);
+    FlushDestroyed();
+    CompactUpdateList();
+    m_input->EndFrame();
+    m_inFrame = false;
+}
+
+void Engine::Frames(int count, float frameSeconds) {
+    for (int i = 0; i < count; ++i) Frame(frameSeconds);
+}
+
+void Engine::RunStarts() {
+    // Components enabled by a Start start in the same pass.
+    while (!m_startQueue.empty()) {
+        m_startScratch.swap(m_startQueue);
+        for (size_t i = 0; i < m_startScratch.size(); ++i) {
+            Component* c = m_startScratch[i];
+            if (!c || c->m_started || !c->m_callbacksEnabled || !c->IsAlive()) continue;
+            c->m_started = true;
+            c->Start();
+        }
+        m_startScratch.clear();
+    }
+}
+
+void Engine::RunUpdates(bool late) {
+    // Components listed during this pass wait for the next frame (they have not started).
+    const size_t count = m_updateList.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = m_updateList[i];
+        if (!c || !c->m_started || !c->IsAlive()) continue;
+        if (late)
+            c->LateUpdate();
+        else
+            c->Update();
+    }
+}
+
+void Engine::ListForUpdate(Component* component) {
+    if (component->m_updateIndex >= 0) return;
+    component->m_updateIndex = static_cast<int>(m_updateList.size());
+    m_updateList.push_back(component);
+}
+
+void Engine::UnlistForUpdate(Component* component) {
+    // A component freed before its Start must not stay queued: the queue holds raw pointers.
+    if (!component->m_started) {
+        std::replace(m_startQueue.begin(), m_startQueue.end(), component, static_cast<Component*>(nullptr));
+        std::replace(m_startScratch.begin(), m_startScratch.end(), component, static_cast<Component*>(nullptr));
+    }
+    if (component->m_updateIndex < 0) return;
+    m_updateList[static_cast<size_t>(component->m_updateIndex)] = nullptr;
+    component->m_updateIndex = -1;
+    ++m_updateHoles;
+}
+
+void Engine::CompactUpdateList() {
+    if (m_updateHoles == 0) return;
+    size_t out = 0;
+    for (Component* c : m_updateList) {
+        if (!c) continue;
+        c->m_updateIndex = static_cast<int>(out);
+        m_updateList[out++] = c;
+    }
+    m_updateList.resize(out);
+    m_updateHoles = 0;
+}
+
+void Engine::QueueStart(Component* component) { m_startQueue.push_back(component); }
+
+void Engine::QueueDestroy(Object* object) { m_destroyQueue.emplace_back(object, object->Id()); }
+
+void Engine::Adopt(std::unique_ptr<GameObject> object) {
+    object->m_ownedIndex = m_ownedObjects.size();
+    m_ownedObjects.push_back(std::move(object));
+}
+
+std::unique_ptr<GameObject> Engine::Release(GameObject* object) {
+    const size_t index = object->m_ownedIndex;
+    std::unique_ptr<GameObject> owned = std::move(m_ownedObjects[index]);
+    if (index + 1 != m_ownedObjects.size()) {
+        m_ownedObjects[index] = std::move(m_ownedObjects.back());
+        m_ownedObjects[index]->m_ownedIndex = index;
+    }
+    m_ownedObjects.pop_back();
+    return owned;
+}
+
+void Engine::FlushDestroyed() {
+    ObjectTable& table = ObjectTable::Instance();
+    // Teardown callbacks may destroy more; the queue grows while we walk it. An entry whose slot
+    // was already freed (a child torn down with its parent) is skipped.
+    while (!m_destroyQueue.empty()) {
+        m_destroyScratch.swap(m_destroyQueue);
+        for (const auto& [object, id] : m_destroyScratch) {
+            if (!table.IsAllocated(id)) continue;
+            if (auto* go = dynamic_cast<GameObject*>(object))
+                DestroyTree(go);
+            else if (auto* c = dynamic_cast<Component*>(object))
+                DestroyComponent(c);
+        }
+        m_destroyScratch.clear();
+    }
+}
+
+void Engine::DestroyTree(GameObject* go) {
+    go->OnTeardown();
+    if (!ObjectTable::Instance().IsAllocated(go->Id())) return;
+    go->m_transform->DetachFromParentList();
+    go->m_transform->m_parent = nullptr;
+    // Free children first; each one's destructor frees its components' slots.
+    std::vector<GameObject*> subtree;
+    subtree.push_back(go);
+    for (size_t i = 0; i < subtree.size(); ++i)
+        for (Transform* child : subtree[i]->m_transform->children()) subtree.push_back(&child->gameObject());
+    for (size_t i = subtree.size(); i-- > 0;) {
+        for (auto& c : subtree[i]->m_components) UnlistForUpdate(c.get());
+        Release(subtree[i]).reset();
+    }
+}
+
+void Engine::DestroyComponent(Component* c) {
+    c->Deactivate();
+    if (c->m_awoken) {
+        c->m_awoken = false;
+        c->OnDestroy();
+    }
+    UnlistForUpdate(c);
+    auto& list = c->m_gameObject->m_components;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; });
+    if (it != list.end()) list.erase(it);
+}
+
+void Engine::ForEachLiveComponent(const std::function<void(Component&)>& visit) {
+    for (size_t i = 0; i < m_ownedObjects.size(); ++i) {
+        GameObject* go = m_ownedObjects[i].get();
+        if (!go->IsAlive()) continue;
+        for (size_t k = 0; k < go->m_components.size(); ++k) {
+            Component* c = go->m_components[k].get();
+            if (c->IsAlive() && c->m_awoken) visit(*c);
+        }
+    }
+}
+
+void Engine::SetPaused(bool paused) {
+    if (m_paused == paused) return;
+    m_paused = paused;
+    ForEachLiveComponent([&](Component& c) {
+        if (c.isActiveAndEnabled()) c.OnApplicationPause(paused);
+    });
+}
+
+void Engine::Quit() {
+    if (m_quitting) return;
+    m_quitting = true;
+    ForEachLiveComponent([](Component& c) {
+        if (c.isActiveAndEnabled()) c.OnApplicationQuit();
+    });
+}
+
+void Engine::AddBeforeSceneLoad(std::function<void()> callback) { m_beforeSceneLoad.push_back(std::move(callback)); }
+
+void Engine::RunBeforeSceneLoad() {
+    if (m_beforeSceneLoadDone) return;
+    m_beforeSceneLoadDone = true;
+    for (auto& callback : m_beforeSceneLoad) callback();
+}
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#include "engine/core/ObjectTable.h"
+
+namespace engine {
+
+ObjectTable& ObjectTable::Instance() {
+    static ObjectTable table;
+    return table;
+}
+
+ObjectId ObjectTable::Insert(Object* object) {
+    uint32_t index;
+    if (!m_free.empty()) {
+        index = m_free.back();
+        m_free.pop_back();
+    } else {
+        index = static_cast<uint32_t>(m_slots.size());
+        m_slots.emplace_back();
+    }
+    Slot& slot = m_slots[index];
+    slot.object = object;
+    slot.alive = true;
+    ++m_liveCount;
+    return {index, slot.generation};
+}
+
+void ObjectTable::MarkDead(ObjectId id) {
+    if (id.index == 0 || id.index >= m_slots.size()) return;
+    Slot& slot = m_slots[id.index];
+    if (slot.generation != id.generation || !slot.alive) return;
+    slot.alive = false;
+    --m_liveCount;
+}
+
+void ObjectTable::Free(ObjectId id) {
+    if (id.index == 0 || id.index >= m_slots.size()) return;
+    Slot& slot = m_slots[id.index];
+    if (slot.generation != id.generation) return;
+    if (slot.alive) --m_liveCount;
+    slot.alive = false;
+    slot.object = nullptr;
+    ++slot.generation;
+    m_free.push_back(id.index);
+}
+
+Object* FindObject(ObjectId id) { return ObjectTable::Instance().Lookup(id); }
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+#include "engine/platform/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace engine {
+namespace {
+std::vector<LogCapture*>& Captures() {
+    static std::vector<LogCapture*> captures;
+    return captures;
+}
+bool g_echo = true;
+}  // namespace
+
+const char* ToString(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "Info";
+        case LogLevel::Warning: return "Warning";
+        case LogLevel::Error: return "Error";
+        case LogLevel::Exception: return "Exception";
+    }
+    return "?";
+}
+
+void Log::Write(LogLevel level, std::string_view text) {
+    for (LogCapture* capture : Captures()) capture->m_lines.push_back({level, std::string(text)});
+    if (g_echo) {
+        if (level == LogLevel::Info)
+            std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+        else
+            std::fprintf(stderr, "[%s] %.*s\n", ToString(level), static_cast<int>(text.size()), text.data());
+    }
+}
+
+std::string DescribeException(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& exception) {
+        return exception.what();
+    } catch (...) {
+        return "unknown exception";
+    }
+}
+
+void Log::SetEchoToStderr(bool echo) { g_echo = echo; }
+bool Log::EchoToStderr() { return g_echo; }
+
+LogCapture::LogCapture() { Captures().push_back(this); }
+LogCapture::~LogCapture() {
+    auto& captures = Captures();
+    captures.erase(std::remove(captures.begin(), captures.end(), this), captures.end());
+}
+
+int LogCapture::Count(std::string_view fragment) const {
+    return static_cast<int>(std::count_if(m_lines.begin(), m_lines.end(), [&](const LogLine& line) {
+        return line.text.find(fragment) != std::string::npos;
+    }));
+}
+
+int LogCapture::Count(LogLevel level, std::string_view fragment) const {
+    return static_cast<int>(std::count_if(m_lines.begin(), m_lines.end(), [&](const LogLine& line) {
+        return line.level == level && line.text.find(fragment) != std::string::npos;
+    }));
+}
+
+}  // namespace engine

@@ -1,0 +1,635 @@
+#include "engine/platform/WebRequests.h"
+
+#include <httplib.h>
+#include <openssl/x509.h>
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "engine/platform/Log.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kDefaultTimeoutSeconds = 30.0f;
+constexpr float kMaxTimeoutSeconds = 24.0f * 3600.0f;
+// A stop can land just before the request takes its socket; the stopper repeats it this often.
+constexpr auto kStopRetryInterval = std::chrono::milliseconds(20);
+constexpr size_t kMaxDisplayUrlLength = 200;
+
+using SteadyClock = std::chrono::steady_clock;
+
+bool IsUnreserved(unsigned char c) {
+    return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
+}
+
+bool IsTokenChar(unsigned char c) {
+    static constexpr std::string_view kSymbols = "!#$%&'*+-.^_`|~";
+    return std::isalnum(c) || kSymbols.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+bool IsHexDigit(char c) {
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+bool HasLineBreakOrNul(std::string_view text) {
+    return text.find_first_of(std::string_view("\r\n\0", 3)) != text.npos;
+}
+
+std::string ValidateHeaders(const WebHeaders& headers) {
+    for (const auto& [name, value] : headers) {
+        if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return IsTokenChar(c); }))
+            return "invalid header name '" + WebRequests::EscapeQueryValue(name) + "'";
+        if (HasLineBreakOrNul(value)) return "header '" + name + "' has a line break in its value";
+    }
+    return {};
+}
+
+void SplitSeconds(float seconds, time_t& wholeSeconds, time_t& microseconds) {
+    const double whole = std::floor(static_cast<double>(seconds));
+    wholeSeconds = static_cast<time_t>(whole);
+    microseconds = static_cast<time_t>((static_cast<double>(seconds) - whole) * 1e6);
+}
+
+}  // namespace
+
+// What a worker needs to run one request, and what it hands back.
+struct WebJob {
+    // Written on the main thread before the job is queued, read-only afterwards.
+    std::string method;
+    WebUrl url;
+    std::string body;
+    std::string contentType;
+    WebRequestOptions options;
+
+    std::atomic<bool> aborted{false};
+    std::atomic<bool> finished{false};  // the worker no longer uses the connection
+
+    std::mutex clientMutex;
+    std::shared_ptr<httplib::ClientImpl> client;  // set while the worker sends
+
+    WebResult result;             // written by the worker before it hands the job over
+    WebRequest* owner = nullptr;  // main thread only; null once the request is done
+};
+
+struct WebRequests::Pool {
+    explicit Pool(int maxWorkers) : maxWorkers(std::max(1, maxWorkers)) {}
+
+    void Enqueue(std::shared_ptr<WebJob> job);
+    void Complete(std::shared_ptr<WebJob> job);
+    void TakeCompleted(std::vector<std::shared_ptr<WebJob>>& into);
+    void RequestStop(const std::shared_ptr<WebJob>& job);
+    // Drops queued jobs, stops the running ones and joins every thread.
+    void Shutdown(const std::vector<std::shared_ptr<WebJob>>& running);
+
+    void WorkerLoop();
+    void StopperLoop();
+    static void Run(WebJob& job);
+    static void StopConnection(WebJob& job);
+    void StartStopperLocked();
+
+    const int maxWorkers;
+    std::mutex mutex;
+    std::condition_variable workAvailable;
+    std::condition_variable stopAvailable;
+    std::deque<std::shared_ptr<WebJob>> queue;       // waiting for a worker, oldest first
+    std::vector<std::shared_ptr<WebJob>> completed;  // finished, in completion order
+    std::vector<std::shared_ptr<WebJob>> toStop;     // aborted while a worker may hold them
+    std::vector<std::thread> workers;
+    std::thread stopper;
+    int idleWorkers = 0;
+    bool shuttingDown = false;
+    bool stopperExit = false;
+};
+
+void WebRequests::Pool::Enqueue(std::shared_ptr<WebJob> job) {
+    std::unique_lock lock(mutex);
+    queue.push_back(std::move(job));
+    if (static_cast<int>(queue.size()) > idleWorkers && static_cast<int>(workers.size()) < maxWorkers) {
+        try {
+            workers.emplace_back([this] { WorkerLoop(); });
+        } catch (const std::system_error& e) {
+            Log::Error(std::string("[Web] Could not start a worker thread: ") + e.what());
+            if (workers.empty()) {
+                // Nobody would ever run it: fail it instead of leaving it waiting.
+                auto failed = std::move(queue.back());
+                queue.pop_back();
+                failed->result.kind = WebErrorKind::Network;
+                failed->result.error = "could not start a worker thread";
+                failed->finished = true;
+                completed.push_back(std::move(failed));
+                return;
+            }
+        }
+    }
+    workAvailable.notify_one();
+}
+
+void WebRequests::Pool::Complete(std::shared_ptr<WebJob> job) {
+    std::lock_guard lock(mutex);
+    job->finished = true;
+    completed.push_back(std::move(job));
+}
+
+void WebRequests::Pool::TakeCompleted(std::vector<std::shared_ptr<WebJob>>& into) {
+    std::lock_guard lock(mutex);
+    into.swap(completed);
+}
+
+void WebRequests::Pool::StartStopperLocked() {
+    if (!stopper.joinable()) stopper = std::thread([this] { StopperLoop(); });
+}
+
+void WebRequests::Pool::RequestStop(const std::shared_ptr<WebJob>& job) {
+    std::lock_guard lock(mutex);
+    auto queued = std::find(queue.begin(), queue.end(), job);
+    if (queued != queue.end()) {
+        queue.erase(queued);
+        return;
+    }
+    if (job->finished) return;
+    toStop.push_back(job);
+    try {
+        StartStopperLocked();
+    } catch (const std::system_error& e) {
+        // The worker still ends on its own timeout; only the prompt stop is lost.
+        Log::Error(std::string("[Web] Could not start the stopper thread: ") + e.what());
+    }
+    stopAvailable.notify_one();
+}
+
+void WebRequests::Pool::Shutdown(const std::vector<std::shared_ptr<WebJob>>& running) {
+    {
+        std::lock_guard lock(mutex);
+        shuttingDown = true;
+        queue.clear();
+        for (const auto& job : running) {
+            if (!job->finished) toStop.push_back(job);
+        }
+        if (!toStop.empty()) {
+            try {
+                StartStopperLocked();
+            } catch (const std::system_error& e) {
+                Log::Error(std::string("[Web] Could not start the stopper thread: ") + e.what());
+            }
+        }
+    }
+    workAvailable.notify_all();
+    stopAvailable.notify_all();
+    for (auto& worker : workers) worker.join();
+    {
+        std::lock_guard lock(mutex);
+        stopperExit = true;
+    }
+    stopAvailable.notify_all();
+    if (stopper.joinable()) stopper.join();
+}
+
+void WebRequests::Pool::WorkerLoop() {
+    std::unique_lock lock(mutex);
+    while (true) {
+        ++idleWorkers;
+        workAvailable.wait(lock, [&] { return shuttingDown || !queue.empty(); });
+        --idleWorkers;
+        if (shuttingDown) return;
+        std::shared_ptr<WebJob> job = std::move(queue.front());
+        queue.pop_front();
+        lock.unlock();
+        if (!job->aborted) Run(*job);
+        lock.lock();
+        job->finished = true;
+        if (!job->aborted) completed.push_back(std::move(job));
+        stopAvailable.notify_one();
+    }
+}
+
+void WebRequests::Pool::StopperLoop() {
+    std::unique_lock lock(mutex);
+    std::vector<std::shared_ptr<WebJob>> snapshot;
+    while (true) {
+        if (stopperExit) return;
+        std::erase_if(toStop, [](const std::shared_ptr<WebJob>& job) { return job->finished.load(); });
+        if (toStop.empty()) {
+            stopAvailable.wait(lock, [&] { return stopperExit || !toStop.empty(); });
+            continue;
+        }
+        snapshot = toStop;
+        lock.unlock();
+        for (const auto& job : snapshot) StopConnection(*job);
+        snapshot.clear();
+        lock.lock();
+        stopAvailable.wait_for(lock, kStopRetryInterval);
+    }
+}
+
+void WebRequests::Pool::StopConnection(WebJob& job) {
+    std::shared_ptr<httplib::ClientImpl> client;
+    {
+        std::lock_guard lock(job.clientMutex);
+        client = job.client;
+    }
+    // Shuts the socket down under the client's own lock, which unblocks the worker's read.
+    if (client) client->stop();
+}
+
+void WebRequests::Pool::Run(WebJob& job) {
+    const WebRequestOptions& options = job.options;
+    std::shared_ptr<httplib::ClientImpl> client;
+    if (job.url.secure)
+        client = std::make_shared<httplib::SSLClient>(job.url.host, job.url.port);
+    else
+        client = std::make_shared<httplib::ClientImpl>(job.url.host, job.url.port);
+
+    time_t seconds = 0, microseconds = 0;
+    SplitSeconds(options.timeoutSeconds, seconds, microseconds);
+    client->set_connection_timeout(seconds, microseconds);
+    client->set_read_timeout(seconds, microseconds);
+    client->set_write_timeout(seconds, microseconds);
+    client->set_keep_alive(false);
+    client->set_follow_location(false);
+    // The target was validated as already encoded; encoding it again would change '+' and '%'.
+    client->set_url_encode(false);
+    if (job.url.secure) {
+        client->enable_server_certificate_verification(true);
+        if (!options.caBundlePath.empty()) client->set_ca_cert_path(options.caBundlePath);
+    }
+    {
+        std::lock_guard lock(job.clientMutex);
+        job.client = client;
+    }
+    // From here on an abort is seen either by this check or by the stopper, which retries until the
+    // job is finished.
+    if (job.aborted) return;
+
+    httplib::Request request;
+    request.method = job.method;
+    request.path = job.url.target;
+    for (const auto& [name, value] : options.headers) request.headers.emplace(name, value);
+    if (job.method == "POST") {
+        // The explicit content type wins over one passed among the headers.
+        if (!job.contentType.empty()) {
+            request.headers.erase("Content-Type");
+            request.headers.emplace("Content-Type", job.contentType);
+        }
+        request.body = std::move(job.body);
+    }
+
+    std::string body;
+    bool tooLarge = false;
+    auto lastActivity = SteadyClock::now();
+    const size_t limit = options.maxBodyBytes;
+    request.response_handler = [&](const httplib::Response& response) {
+        lastActivity = SteadyClock::now();
+        if (job.aborted) return false;
+        if (limit > 0 && response.has_header("Content-Length")) {
+            const std::string declared = response.get_header_value("Content-Length");
+            uint64_t length = 0;
+            const auto [end, status] =
+                std::from_chars(declared.data(), declared.data() + declared.size(), length);
+            // Refuse early instead of reading a body we would throw away; a header that does not parse
+            // is left to the receiver below.
+            if (status == std::errc::result_out_of_range || (status == std::errc() && length > limit)) {
+                tooLarge = true;
+                return false;
+            }
+        }
+        return true;
+    };
+    request.content_receiver = [&](const char* data, size_t length, uint64_t, uint64_t) {
+        lastActivity = SteadyClock::now();
+        if (job.aborted) return false;
+        if (limit > 0 && body.size() + length > limit) {
+            tooLarge = true;
+            return false;
+        }
+        body.append(data, length);
+        return true;
+    };
+
+    httplib::Response response;
+    httplib::Error error = httplib::Error::Success;
+    const bool sent = client->send(request, response, error);
+    const auto idle = SteadyClock::now() - lastActivity;
+
+    WebResult& result = job.result;
+    if (response.status > 0) {
+        result.status = response.status;
+        result.headers.assign(response.headers.begin(), response.headers.end());
+    }
+    if (sent) {
+        result.body = std::move(body);
+        if (response.status >= 400) {
+            result.kind = WebErrorKind::Http;
+            result.error = "HTTP " + std::to_string(response.status);
+            if (!response.reason.empty()) result.error += " " + response.reason;
+        }
+    } else {
+        const bool timedOut = idle >= std::chrono::duration<float>(options.timeoutSeconds * 0.9f);
+        switch (error) {
+            case httplib::Error::Canceled:
+                if (tooLarge) {
+                    result.kind = WebErrorKind::BodyTooLarge;
+                    result.error = "response body is larger than " + std::to_string(limit) + " bytes";
+                } else {
+                    result.kind = WebErrorKind::Aborted;
+                    result.error = "aborted";
+                }
+                break;
+            case httplib::Error::ConnectionTimeout:
+                result.kind = WebErrorKind::Timeout;
+                result.error = "connection timed out";
+                break;
+            case httplib::Error::Connection:
+                result.kind = WebErrorKind::Network;
+                result.error = "could not connect to " + job.url.host + ":" + std::to_string(job.url.port);
+                break;
+            case httplib::Error::SSLServerVerification: {
+                result.kind = WebErrorKind::Certificate;
+                const long verify = static_cast<httplib::SSLClient&>(*client).get_openssl_verify_result();
+                result.error = "certificate verification failed";
+                if (verify != X509_V_OK)
+                    result.error += std::string(": ") + X509_verify_cert_error_string(verify);
+                break;
+            }
+            case httplib::Error::SSLLoadingCerts:
+                result.kind = WebErrorKind::Certificate;
+                result.error = "could not load the trusted certificates";
+                break;
+            case httplib::Error::SSLConnection:
+                result.kind = WebErrorKind::Network;
+                result.error = "TLS handshake failed";
+                break;
+            case httplib::Error::Read:
+            case httplib::Error::Write:
+                // httplib reports a read timeout as a plain read error.
+                result.kind = timedOut ? WebErrorKind::Timeout : WebErrorKind::Network;
+                result.error = timedOut ? "no answer within the timeout" : "connection lost";
+                break;
+            default:
+                result.kind = WebErrorKind::Network;
+                result.error = httplib::to_string(error);
+                break;
+        }
+    }
+    std::lock_guard lock(job.clientMutex);
+    job.client.reset();
+}
+
+WebRequests::WebRequests(int maxWorkers) : m_pool(std::make_unique<Pool>(maxWorkers)) {}
+
+WebRequests::~WebRequests() {
+    std::vector<std::shared_ptr<WebJob>> running;
+    running.reserve(m_inFlight.size());
+    for (const auto& request : m_inFlight) {
+        std::shared_ptr<WebJob> job = request->m_job;
+        job->aborted = true;
+        job->owner = nullptr;
+        running.push_back(std::move(job));
+    }
+    m_pool->Shutdown(running);
+    // Callbacks are released here, on the owning thread, without running.
+    for (const auto& request : m_inFlight) {
+        WebResult result;
+        result.kind = WebErrorKind::Aborted;
+        result.error = "web requests shut down";
+        request->Finish(std::move(result));
+    }
+    m_inFlight.clear();
+}
+
+std::shared_ptr<WebRequest> WebRequests::Get(std::string url, WebRequestOptions options,
+                                             WebCallback callback) {
+    return Start("GET", std::move(url), {}, {}, std::move(options), std::move(callback));
+}
+
+std::shared_ptr<WebRequest> WebRequests::Post(std::string url, std::string body, std::string contentType,
+                                              WebRequestOptions options, WebCallback callback) {
+    return Start("POST", std::move(url), std::move(body), std::move(contentType), std::move(options),
+                 std::move(callback));
+}
+
+std::shared_ptr<WebRequest> WebRequests::Start(std::string method, std::string url, std::string body,
+                                               std::string contentType, WebRequestOptions options,
+                                               WebCallback callback) {
+    std::shared_ptr<WebRequest> request(new WebRequest(method, DisplayUrl(url), std::move(callback)));
+    auto job = std::make_shared<WebJob>();
+    job->owner = request.get();
+    request->m_job = job;
+    request->m_owner = this;
+    m_inFlight.push_back(request);
+
+    const std::string logPrefix = "[Web] " + method + " " + request->displayUrl();
+    if (!std::isfinite(options.timeoutSeconds) || options.timeoutSeconds <= 0.0f ||
+        options.timeoutSeconds > kMaxTimeoutSeconds) {
+        Log::Warning(logPrefix + ": timeout of " + std::to_string(options.timeoutSeconds) +
+                     " s is out of range, using " + std::to_string(static_cast<int>(kDefaultTimeoutSeconds)) +
+                     " s");
+        options.timeoutSeconds = kDefaultTimeoutSeconds;
+    }
+
+    std::string error;
+    std::optional<WebUrl> parsed = ParseUrl(url, &error);
+    if (parsed && error.empty()) error = ValidateHeaders(options.headers);
+    if (parsed && error.empty() && HasLineBreakOrNul(contentType)) error = "content type has a line break";
+    if (!parsed || !error.empty()) {
+        Log::Warning(logPrefix + " rejected: " + error);
+        job->result.kind = WebErrorKind::InvalidRequest;
+        job->result.error = std::move(error);
+        m_pool->Complete(std::move(job));
+        return request;
+    }
+
+    job->method = std::move(method);
+    job->url = std::move(*parsed);
+    job->body = std::move(body);
+    job->contentType = std::move(contentType);
+    job->options = std::move(options);
+    m_pool->Enqueue(std::move(job));
+    return request;
+}
+
+void WebRequests::Poll() {
+    if (m_inPoll) {
+        Log::Warning("[Web] Poll() called from inside a web request callback; ignored");
+        return;
+    }
+    m_inPoll = true;
+    m_pool->TakeCompleted(m_polling);
+    for (const auto& job : m_polling) {
+        WebRequest* owner = job->owner;
+        if (owner == nullptr) continue;  // aborted after it finished
+        job->owner = nullptr;
+        // Keeps the request alive through its callback even if nobody else holds it.
+        std::shared_ptr<WebRequest> request;
+        auto it = std::find_if(m_inFlight.begin(), m_inFlight.end(),
+                               [&](const std::shared_ptr<WebRequest>& r) { return r.get() == owner; });
+        if (it == m_inFlight.end()) continue;
+        request = *it;
+        RemoveInFlight(*request);
+        WebCallback callback = request->Finish(std::move(job->result));
+        if (!callback) continue;
+        try {
+            callback(request->result());
+        } catch (const std::exception& e) {
+            Log::Exception("[Web] Callback of " + request->method() + " " + request->displayUrl() +
+                           " threw: " + e.what());
+        } catch (...) {
+            Log::Exception("[Web] Callback of " + request->method() + " " + request->displayUrl() +
+                           " threw an unknown exception");
+        }
+    }
+    m_polling.clear();
+    m_inPoll = false;
+}
+
+void WebRequests::CancelAll() {
+    const std::vector<std::shared_ptr<WebRequest>> requests = m_inFlight;
+    for (const auto& request : requests) request->Abort();
+}
+
+void WebRequests::Abort(WebRequest& request) {
+    std::shared_ptr<WebJob> job = request.m_job;
+    job->aborted = true;
+    job->owner = nullptr;
+    // Hold the request: removing it from the list may drop the last reference.
+    std::shared_ptr<WebRequest> keep;
+    for (const auto& r : m_inFlight) {
+        if (r.get() == &request) keep = r;
+    }
+    RemoveInFlight(request);
+    WebResult result;
+    result.kind = WebErrorKind::Aborted;
+    result.error = "aborted";
+    request.Finish(std::move(result));
+    m_pool->RequestStop(job);
+}
+
+void WebRequests::RemoveInFlight(WebRequest& request) {
+    auto it = std::find_if(m_inFlight.begin(), m_inFlight.end(),
+                           [&](const std::shared_ptr<WebRequest>& r) { return r.get() == &request; });
+    if (it == m_inFlight.end()) return;
+    *it = std::move(m_inFlight.back());
+    m_inFlight.pop_back();
+}
+
+std::string WebRequests::EscapeQueryValue(std::string_view value) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string escaped;
+    escaped.reserve(value.size());
+    for (char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (IsUnreserved(byte)) {
+            escaped += c;
+        } else {
+            escaped += '%';
+            escaped += kHex[byte >> 4];
+            escaped += kHex[byte & 0x0F];
+        }
+    }
+    return escaped;
+}
+
+std::string WebRequests::BuildQuery(const WebHeaders& parameters) {
+    std::string query;
+    for (const auto& [key, value] : parameters) {
+        if (!query.empty()) query += '&';
+        query += EscapeQueryValue(key);
+        query += '=';
+        query += EscapeQueryValue(value);
+    }
+    return query;
+}
+
+std::optional<WebUrl> WebRequests::ParseUrl(std::string_view url, std::string* error) {
+    auto fail = [&](std::string reason) -> std::optional<WebUrl> {
+        if (error) *error = std::move(reason);
+        return std::nullopt;
+    };
+    const size_t schemeEnd = url.find("://");
+    if (schemeEnd == url.npos) return fail("not an absolute http or https URL");
+    const std::string_view scheme = url.substr(0, schemeEnd);
+    WebUrl parsed;
+    if (EqualsIgnoreCase(scheme, "https"))
+        parsed.secure = true;
+    else if (!EqualsIgnoreCase(scheme, "http"))
+        return fail("unsupported scheme (only http and https)");
+
+    const std::string_view rest = url.substr(schemeEnd + 3);
+    const size_t authorityEnd = std::min(rest.find_first_of("/?#"), rest.size());
+    const std::string_view authority = rest.substr(0, authorityEnd);
+    std::string_view target = rest.substr(authorityEnd);
+    if (authority.find('@') != authority.npos) return fail("user information in URLs is not supported");
+    if (!authority.empty() && authority.front() == '[')
+        return fail("IPv6 address literals are not supported");
+
+    std::string_view host = authority;
+    parsed.port = parsed.secure ? 443 : 80;
+    if (const size_t colon = authority.rfind(':'); colon != authority.npos) {
+        host = authority.substr(0, colon);
+        const std::string_view portText = authority.substr(colon + 1);
+        if (portText.empty() || portText.size() > 5 ||
+            !std::all_of(portText.begin(), portText.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return fail("invalid port");
+        const int port = std::stoi(std::string(portText));
+        if (port < 1 || port > 65535) return fail("invalid port");
+        parsed.port = port;
+    }
+    if (host.empty()) return fail("missing host");
+    for (char c : host) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (!std::isalnum(byte) && c != '-' && c != '.' && c != '_') return fail("invalid character in host");
+    }
+    parsed.host = std::string(host);
+
+    if (const size_t fragment = target.find('#'); fragment != target.npos)
+        target = target.substr(0, fragment);
+    parsed.target =
+        (target.empty() || target.front() != '/') ? "/" + std::string(target) : std::string(target);
+    for (size_t i = 0; i < parsed.target.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(parsed.target[i]);
+        if (byte <= 0x20 || byte >= 0x7F)
+            return fail("path or query has a character that must be percent-encoded (see EscapeQueryValue)");
+        if (byte == '%' && !(i + 2 < parsed.target.size() && IsHexDigit(parsed.target[i + 1]) &&
+                             IsHexDigit(parsed.target[i + 2])))
+            return fail("path or query has a malformed percent escape");
+    }
+    return parsed;
+}
+
+std::string WebRequests::DisplayUrl(std::string_view url) {
+    url = url.substr(0, std::min(url.find_first_of("?#"), url.size()));
+    std::string display;
+    const size_t schemeEnd = url.find("://");
+    if (schemeEnd != url.npos) {
+        const size_t authorityStart = schemeEnd + 3;
+        const size_t authorityEnd = std::min(url.find('/', authorityStart), url.size());
+        const size_t at = url.substr(0, authorityEnd).rfind('@');
+        if (at != url.npos && at >= authorityStart) {
+            display = std::string(url.substr(0, authorityStart)) + std::string(url.substr(at + 1));
+        }
+    }
+    if (display.empty()) display = std::string(url);
+    if (display.size() > kMaxDisplayUrlLength) display = display.substr(0, kMaxDisplayUrlLength) + "...";
+    // Control characters could forge log lines.
+    for (char& c : display) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) c = '?';
+    }
+    return display;
+}
+
+}  // namespace engine

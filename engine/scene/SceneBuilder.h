@@ -1,0 +1,29 @@
+#pragma once
+// Builds object trees from scene and template documents. Objects come out asleep (no lifecycle
+// calls) so that every reference of the file can be resolved first; WakeUp then activates them.
+#include <string>
+#include <vector>
+
+#include "engine/scene/TypeRegistry.h"
+
+namespace engine {
+
+class GameObject;
+class Scene;
+class Transform;
+class ResourceCache;
+
+class SceneBuilder {
+public:
+    // Builds every object of the document ({"objects": [...]}) as roots of scene, or under parent.
+    // Bad parts are logged (file, object, field) and skipped; returns the roots that were built.
+    static std::vector<GameObject*> Build(const Json& document, const std::string& fileName, Scene* scene,
+                                          Transform* parent, ResourceCache& resources);
+    // Parses text first; a syntax error refuses the whole file with one log line.
+    static std::vector<GameObject*> BuildFromText(const std::string& text, const std::string& fileName, Scene* scene,
+                                                  Transform* parent, ResourceCache& resources);
+    // Turns the lifecycle on for a built tree and activates it as its parent allows.
+    static void WakeUp(GameObject* root);
+};
+
+}  // namespace engine

@@ -1,0 +1,148 @@
+#include "game/feedback/HouseSlotVisual.h"
+
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Log.h"
+#include "engine/world/ParticleEmitter.h"
+#include "engine/platform/Rng.h"
+#include "engine/scene/Template.h"
+#include "game/city/HouseSlot.h"
+#include "game/city/IHouseAccidentState.h"
+
+namespace Game {
+
+namespace {
+// A house that burns down changes its look a moment after the fire.
+constexpr float kBurntChangeDelay = 0.1f;
+}  // namespace
+
+void HouseSlotVisual::Reflect(engine::TypeBuilder<HouseSlotVisual>& t) {
+    t.Field("m_houseSlot", &HouseSlotVisual::m_houseSlot)
+        .Field("m_burningHouseLogic", &HouseSlotVisual::m_burningHouseLogic)
+        .Field("m_emptyBuildingMarker", &HouseSlotVisual::m_emptyBuildingMarker)
+        .Field("m_nonEmptyBuildingMarker", &HouseSlotVisual::m_nonEmptyBuildingMarker)
+        .Field("m_buildingContainer", &HouseSlotVisual::m_buildingContainer)
+        .Field("m_createdClip", &HouseSlotVisual::m_createdClip)
+        .Field("m_upgradedClip", &HouseSlotVisual::m_upgradedClip)
+        .Field("m_destroyedClip", &HouseSlotVisual::m_destroyedClip)
+        .Field("m_onLeveledEffect", &HouseSlotVisual::m_onLeveledEffect);
+}
+
+HouseSlot* HouseSlotVisual::houseSlot() const {
+    if (HouseSlot* own = m_houseSlot.Get()) return own;
+    return GetComponent<HouseSlot>();
+}
+
+const IHouseAccidentState* HouseSlotVisual::accident() const {
+    if (const IHouseAccidentState* own = m_burningHouseLogic.Get()) return own;
+    return GetComponent<IHouseAccidentState>();
+}
+
+bool HouseSlotVisual::IsBurnt() const {
+    const IHouseAccidentState* state = accident();
+    return state && state->isBurnt();
+}
+
+void HouseSlotVisual::Start() {
+    m_animation.SetSwapModel([this] {
+        SetCurrentVisualModel();
+        if (m_currentPrefab) PlayOnLeveledEffect();
+    });
+    HouseSlot* slot = houseSlot();
+    if (!slot) {
+        engine::Log::Error("HouseSlotVisual on '" + gameObject().name() +
+                           "' has no HouseSlot; it shows nothing");
+        return;
+    }
+    m_listenedSlot = slot;
+    m_levelListener = slot->onLevelUpdated.AddListener(
+        [this](const BuildingInfluence&, bool animated, float delay) { Refresh(animated, delay); });
+    m_configListener = slot->onHouseConfigChanged.AddListener(
+        [this](const BuildingInfluence&, bool animated, float delay) { Refresh(animated, delay); });
+    m_lastBurnt = IsBurnt();
+    // The grid may have set the cell before this visual listened.
+    Refresh(false, 0);
+}
+
+void HouseSlotVisual::OnDestroy() {
+    if (HouseSlot* slot = m_listenedSlot.Get()) {
+        slot->onLevelUpdated.RemoveListener(m_levelListener);
+        slot->onHouseConfigChanged.RemoveListener(m_configListener);
+    }
+}
+
+void HouseSlotVisual::Update() {
+    const float dt = engine::Engine::Get().deltaTime();
+    // The accident state has no notification of its own: a change of the burnt flag is seen here.
+    if (const bool burnt = IsBurnt(); burnt != m_lastBurnt) {
+        m_lastBurnt = burnt;
+        Refresh(true, kBurntChangeDelay);
+    }
+    if (m_pendingDelay >= 0) {
+        m_pendingDelay -= dt;
+        if (m_pendingDelay < 0) PlayChangeClip();
+    }
+    m_animation.Update(dt);
+}
+
+void HouseSlotVisual::Refresh(bool animated, float delay) {
+    m_animation.Stop();
+    m_pendingDelay = -1;
+    if (!animated) {
+        SetCurrentVisualModel();
+        return;
+    }
+    m_pendingDelay = delay > 0 ? delay : 0;
+}
+
+void HouseSlotVisual::PlayChangeClip() {
+    const HouseSlot* slot = houseSlot();
+    const bool hasTarget = slot && slot->GetHouseVisualPrefab();
+    const std::string& clip = !hasTarget         ? m_destroyedClip
+                              : !m_currentPrefab ? m_createdClip
+                                                 : m_upgradedClip;
+    m_animation.Play(clip, m_buildingContainer.Get());
+}
+
+void HouseSlotVisual::UpdateMarkers(bool hasModel) const {
+    if (engine::GameObject* empty = m_emptyBuildingMarker.Get()) empty->SetActive(!hasModel);
+    if (engine::GameObject* full = m_nonEmptyBuildingMarker.Get()) full->SetActive(hasModel);
+}
+
+void HouseSlotVisual::SetCurrentVisualModel() {
+    engine::Transform* container = m_buildingContainer.Get();
+    if (container) {
+        // Copied: destroying detaches children from the list being walked.
+        const std::vector<engine::Transform*> children = container->children();
+        for (engine::Transform* child : children) engine::Object::Destroy(&child->gameObject());
+    }
+    const HouseSlot* slot = houseSlot();
+    m_currentPrefab = slot ? slot->GetHouseVisualPrefab() : engine::TemplateRef{};
+    UpdateMarkers(static_cast<bool>(m_currentPrefab));
+    if (!m_currentPrefab) return;
+    if (!container) {
+        engine::Log::Error("HouseSlotVisual on '" + gameObject().name() +
+                           "' has no building container; no model");
+        m_currentPrefab = {};
+        UpdateMarkers(false);
+        return;
+    }
+    const HouseConfig* kind = slot->config();
+    auto turn = m_randomRotations.find(kind);
+    if (turn == m_randomRotations.end()) turn = m_randomRotations.emplace(kind, kind->randomRotation()).first;
+    engine::Quat rotation = turn->second;
+    if (IsBurnt()) {
+        // A ruin is turned anew each time, so the burnt variants do not all line up.
+        const float quarter = 90.0f * static_cast<float>(engine::Random::Range(0, 4));
+        rotation = engine::QuatFromEulerDegrees({0.0f, quarter, 0.0f}) * rotation;
+    }
+    m_currentPrefab.value->Instantiate(container, engine::Vec3(0), rotation, false);
+}
+
+void HouseSlotVisual::PlayOnLeveledEffect() {
+    VisualAnimation::PlayEffect(m_onLeveledEffect.Get());
+}
+
+}  // namespace Game

@@ -1,0 +1,41 @@
+#include "game/startup/GameTypes.h"
+
+#include "engine/scene/TypeRegistry.h"
+#include "game/city/CityTypes.h"
+#include "game/city/SkinTypes.h"
+#include "game/core/BackButton.h"
+#include "game/economy/EconomyTypes.h"
+#include "game/feedback/FeedbackTypes.h"
+#include "game/input/InputTypes.h"
+#include "game/popups/PopupTypes.h"
+#include "game/scenes/SceneDeclarations.h"
+#include "game/scenes/SceneTypes.h"
+#include "game/startup/GameplaySceneController.h"
+#include "game/time/TimeTypes.h"
+#include "modules/procedural_polygons/PolygonTypes.h"
+#include "modules/safe_area/SafeAreaTypes.h"
+
+namespace Game {
+
+void RegisterGameplaySceneTypes() {
+    engine::TypeRegistry::RegisterComponent<GameplaySceneController>("GameplaySceneController");
+    SceneDeclarations::Register<GameplaySceneController>("GameplayScene", {.startUp = true});
+}
+
+void RegisterGameTypes() {
+    // The modules' interface types, which the game's scenes use.
+    Brisk::ProceduralPolygons::RegisterProceduralPolygonTypes();
+    Brisk::SafeArea::RegisterSafeAreaTypes();
+    engine::TypeRegistry::RegisterComponent<BackButton>("BackButton");
+    RegisterEconomyTypes();
+    RegisterCityTypes();
+    RegisterSkinTypes();
+    RegisterTimeTypes();
+    RegisterSceneTypes();
+    RegisterGameplaySceneTypes();
+    RegisterInputTypes();
+    RegisterPopupTypes();
+    RegisterFeedbackTypes();
+}
+
+}  // namespace Game

@@ -1,0 +1,132 @@
+#include "game/startup/Preloading.h"
+
+#include <fmt/format.h>
+
+#include <memory>
+
+#include "engine/platform/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Rng.h"
+#include "game/core/BackButtonListener.h"
+#include "game/core/DefaultEventBus.h"
+#include "game/core/Events.h"
+#include "game/startup/GameTypes.h"
+#include "game/core/ObjectTrackerDebugInfo.h"
+#include "game/core/Services.h"
+#include "game/core/SessionTracker.h"
+#include "game/economy/AllBuildingsConfig.h"
+#include "game/economy/PlayerProgress.h"
+#include "game/persistence/DefaultJsonStorage.h"
+#include "game/persistence/ElusiveIntJsonConverter.h"
+#include "game/persistence/TextAssetPersistentStorage.h"
+#include "game/persistence/TypedJsonStorageCore.h"
+
+namespace Game {
+namespace {
+
+// Plain services made here live until Shutdown (for the player: the whole process).
+struct ProcessServices {
+    std::unique_ptr<DefaultEventBus> bus;
+    std::unique_ptr<DefaultJsonStorage> storage;
+    std::unique_ptr<SessionTracker> sessionTracker;
+};
+
+ProcessServices& Owned() {
+    static ProcessServices services;
+    return services;
+}
+
+}  // namespace
+
+void Preloading::BeforeSceneLoad() {
+    engine::Engine& engine = engine::Engine::Get();
+    const double start = engine.realtimeSinceStartup();
+    engine.SetTargetFrameRate(60);
+    engine.SetFixedDeltaTime(1.0f / 60.0f);
+    RegisterGameTypes();
+
+    ProcessServices& owned = Owned();
+    owned.bus = std::make_unique<DefaultEventBus>(false);
+    Services::Set<IEventBus>(owned.bus.get());
+    // Keyed storages save their records on every pause through the bus.
+    TypedJsonStorageCore::SetPauseSubscriber([](PauseHandler handler) -> PauseDetach {
+        IEventBus* bus = Services::Get<IEventBus>();
+        if (!bus) return {};
+        auto subscription = bus->Subscribe<OnApplicationPaused>(
+            [handler = std::move(handler)](const OnApplicationPaused&) { handler(); });
+        return [subscription] { subscription->Unsubscribe(); };
+    });
+    TextAssetPersistentStorage::SetDefaultRoot(engine::Application::contentPath() + "/resources");
+
+    JsonConverters converters{std::make_shared<ElusiveIntJsonConverter>()};
+    owned.storage = std::make_unique<DefaultJsonStorage>(std::move(converters));
+    Services::Set<IStorage>(owned.storage.get());
+
+    owned.sessionTracker = std::make_unique<SessionTracker>();
+    Services::Set<SessionTracker>(owned.sessionTracker.get());
+
+    StartupSequence early = InitializeEarly();
+    FinishInitialization(early);
+    StartupSequence late = InitializeLate(true);
+    FinishInitialization(late);
+
+    engine::Log::Info(fmt::format("[Startup] Preloading: {:.3f}", engine.realtimeSinceStartup() - start));
+}
+
+StartupSequence Preloading::InitializeEarly() {
+    co_yield WaitOneFrame{};
+    const double start = engine::Engine::Get().realtimeSinceStartup();
+    engine::Log::Info(
+        fmt::format("[Startup] InitializeEarly: {:.3f}", engine::Engine::Get().realtimeSinceStartup() - start));
+    co_yield WaitOneFrame{};
+}
+
+StartupSequence Preloading::InitializeLate(bool sync) {
+    co_yield WaitOneFrame{};
+    engine::Engine& engine = engine::Engine::Get();
+    const double start = engine.realtimeSinceStartup();
+    AllBuildingsConfig::LoadAndRegister();
+    auto* backButtons = engine::GameObject::Create("BackButtonListener");
+    engine::GameObject::DontDestroyOnLoad(backButtons);
+    Services::Set<BackButtonListener>(backButtons->AddComponent<BackButtonListener>());
+    co_yield WaitOneFrame{};
+
+    // Skin rule: never chosen shows skin 1; otherwise a fair pick of 0 or 1. Saved with the next commit.
+    PlayerProgress& progress = Services::Get<IStorage>()->GetRef<PlayerProgress>();
+    progress.skinIndex = progress.skinIndex < 0 ? 1 : engine::Random::Range(0, 2);
+    MaybeShowDebugMenu();
+    engine::Log::Info(fmt::format("[Startup] InitializeLate: {:.3f} [sync: {}]", engine.realtimeSinceStartup() - start,
+                                  sync ? "True" : "False"));
+    co_yield WaitOneFrame{};
+}
+
+void Preloading::FinishInitialization(StartupSequence& sequence) {
+    while (sequence.MoveNext()) {
+    }
+}
+
+bool Preloading::IsDebugMenuEnabled() { return engine::Application::isDebugBuild(); }
+
+void Preloading::MaybeShowDebugMenu() {
+    if (!IsDebugMenuEnabled()) return;
+    auto* trackerInfo = engine::GameObject::Create("ObjectTrackerDebugInfo");
+    engine::GameObject::DontDestroyOnLoad(trackerInfo);
+    trackerInfo->AddComponent<ObjectTrackerDebugInfo>();
+}
+
+void Preloading::Shutdown() {
+    ProcessServices& owned = Owned();
+    Services::Set<BackButtonListener>(nullptr);
+    Services::Set<const AllBuildingsConfig>(nullptr);
+    Services::Set<SessionTracker>(nullptr);
+    Services::Set<IStorage>(nullptr);
+    Services::Set<IEventBus>(nullptr);
+    TypedJsonStorageCore::SetPauseSubscriber({});
+    owned.sessionTracker.reset();
+    owned.storage.reset();
+    owned.bus.reset();
+}
+
+}  // namespace Game

@@ -1,9 +1,0 @@
-#pragma once
-// The city scene takes no settings; the record exists so it is opened like every other scene.
-#include "game/ui/SceneSettings.h"
-
-namespace Game {
-
-struct GameplaySceneSettings : SceneSettings {};
-
-}  // namespace Game

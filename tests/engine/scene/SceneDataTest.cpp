@@ -1,0 +1,245 @@
+// Scenes, templates and assets read from JSON: references, async loads, persistence and bad data.
+#include <gtest/gtest.h>
+
+#include "engine/scene/Asset.h"
+#include "engine/core/Component.h"
+#include "engine/scene/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/scene/ResourceCache.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Template.h"
+#include "engine/scene/TypeRegistry.h"
+#include "tests/support/TestEngine.h"
+
+namespace {
+
+std::vector<std::string> g_events;
+
+struct Level {
+    int cost = 0;
+    float income = 0;
+    static void Reflect(engine::TypeBuilder<Level>& t) { t.Field("cost", &Level::cost).Field("income", &Level::income); }
+};
+
+class TableAsset : public engine::Asset {
+public:
+    std::string title;
+    std::vector<Level> levels;
+    engine::AssetRef<TableAsset> next;
+    static void Reflect(engine::TypeBuilder<TableAsset>& t) {
+        t.Field("title", &TableAsset::title).Field("levels", &TableAsset::levels).Field("next", &TableAsset::next);
+    }
+};
+
+class Probe : public engine::Component {
+public:
+    std::string m_label;
+    int m_count = 7;
+    engine::Color m_color;
+    engine::Ref<engine::GameObject> m_other;
+    engine::Ref<Probe> m_peer;
+    engine::TemplateRef m_prefab;
+    engine::AssetRef<TableAsset> m_table;
+    engine::Event m_onClick;
+    int hits = 0;
+
+    void Hit() { ++hits; }
+    static void Reflect(engine::TypeBuilder<Probe>& t) {
+        t.Field("m_label", &Probe::m_label)
+            .Field("m_count", &Probe::m_count)
+            .Field("m_color", &Probe::m_color)
+            .Field("m_other", &Probe::m_other)
+            .Field("m_peer", &Probe::m_peer)
+            .Field("m_prefab", &Probe::m_prefab)
+            .Field("m_table", &Probe::m_table)
+            .Field("m_onClick", &Probe::m_onClick)
+            .Method("Hit", &Probe::Hit);
+    }
+
+protected:
+    // Awake must already see resolved references.
+    void Awake() override { g_events.push_back(m_label + ":Awake peer=" + (m_peer ? m_peer->m_label : "none")); }
+    void OnDestroy() override { g_events.push_back(m_label + ":OnDestroy"); }
+};
+
+class SceneDataTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        engine::TypeRegistry::RegisterComponent<Probe>("Probe");
+        engine::TypeRegistry::RegisterAsset<TableAsset>("TableAsset");
+    }
+    void SetUp() override {
+        g_events.clear();
+        content.Write("templates/House.json", R"({"objects":[{"id":1,"name":"House","components":[
+            {"type":"Probe","fields":{"m_label":"house","m_other":2}}],
+            "children":[{"id":2,"name":"Roof","position":[0,2,0]}]}]})");
+        content.Write("resources/Tables/Main.json", R"({"type":"TableAsset","fields":{"title":"main",
+            "levels":[{"cost":30,"income":1.5},{"cost":120}],"next":"Tables/Main"}})");
+        content.Write("scenes/City.json", R"({"objects":[
+            {"id":1,"name":"A","position":[1,0,2],"components":[{"type":"Probe","id":10,"fields":{
+                "m_label":"a","m_peer":20,"m_other":2,"m_color":"#FF8000","m_prefab":"House","m_table":"Tables/Main",
+                "m_onClick":[{"target":2,"component":"Probe","method":"Hit"}]}}]},
+            {"id":2,"name":"B","components":[{"type":"Probe","id":20,"fields":{"m_label":"b","m_peer":1}}],
+             "children":[{"name":"Street","template":"House","position":[5,0,0],"overrides":{"Probe":{"m_label":"street"}}}]}
+        ]})");
+        content.Write("scenes/Other.json", R"({"objects":[{"name":"O","components":[{"type":"Probe","fields":{"m_label":"o"}}]}]})");
+    }
+    testing_support::TempContent content;
+    testing_support::TestEngine engine{content.path()};
+};
+
+TEST_F(SceneDataTest, SceneFieldsAndReferencesResolveBeforeAwake) {
+    engine::Scene* scene = engine->scenes().LoadScene("City");
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->rootCount(), 2);
+    auto* a = engine::GameObject::Find("A")->GetComponent<Probe>();
+    auto* b = engine::GameObject::Find("B")->GetComponent<Probe>();
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->m_peer.Get(), b);
+    EXPECT_EQ(b->m_peer.Get(), a) << "an object id names the first component of the wanted type";
+    EXPECT_EQ(a->m_other.Get(), &b->gameObject());
+    EXPECT_EQ(a->m_count, 7) << "missing fields keep their defaults";
+    EXPECT_FLOAT_EQ(a->m_color.g, 128.0f / 255.0f);
+    EXPECT_EQ(a->transform().position(), engine::Vec3(1, 0, 2));
+    ASSERT_TRUE(a->m_table);
+    EXPECT_EQ(a->m_table->levels.size(), 2u);
+    EXPECT_EQ(a->m_table->levels[1].cost, 120);
+    EXPECT_EQ(a->m_table->next.get(), a->m_table.get()) << "an asset may refer to itself";
+    // Every Awake saw its peer already resolved.
+    EXPECT_NE(std::find(g_events.begin(), g_events.end(), "a:Awake peer=b"), g_events.end());
+    EXPECT_NE(std::find(g_events.begin(), g_events.end(), "b:Awake peer=a"), g_events.end());
+    a->m_onClick.Invoke();
+    EXPECT_EQ(b->hits, 1);
+}
+
+TEST_F(SceneDataTest, TemplateInstancesHaveTheirOwnInternalReferences) {
+    engine->scenes().LoadScene("City");
+    auto* street = engine::GameObject::Find("Street");
+    ASSERT_NE(street, nullptr);
+    auto* probe = street->GetComponent<Probe>();
+    EXPECT_EQ(probe->m_label, "street") << "instance overrides win over the template";
+    ASSERT_TRUE(probe->m_other);
+    EXPECT_EQ(probe->m_other->name(), "Roof");
+    EXPECT_EQ(probe->m_other->transform().parent(), &street->transform());
+
+    auto* a = engine::GameObject::Find("A")->GetComponent<Probe>();
+    engine::GameObject* copy = engine::Instantiate(a->m_prefab, &a->transform(), {0, 0, 9}, engine::Quat(1, 0, 0, 0));
+    ASSERT_NE(copy, nullptr);
+    auto* copyProbe = copy->GetComponent<Probe>();
+    EXPECT_EQ(copyProbe->m_label, "house");
+    EXPECT_EQ(copyProbe->m_other->transform().parent(), &copy->transform()) << "re-pointed to the copy's roof";
+    EXPECT_NE(copyProbe->m_other.Get(), probe->m_other.Get());
+    EXPECT_EQ(copy->transform().position(), engine::Vec3(0, 0, 9));
+    EXPECT_EQ(copy->scene(), a->gameObject().scene());
+}
+
+TEST_F(SceneDataTest, SingleLoadReplacesScenesButKeepsPersistentObjects) {
+    engine->scenes().LoadScene("City");
+    auto* keeper = engine::GameObject::Create("Keeper");
+    engine::GameObject::DontDestroyOnLoad(keeper);
+    std::vector<std::string> loaded, unloaded;
+    engine->scenes().AddSceneLoaded([&](engine::Scene& s, engine::LoadSceneMode) { loaded.push_back(s.name()); });
+    engine->scenes().AddSceneUnloaded([&](engine::Scene& s) { unloaded.push_back(s.name()); });
+    engine->scenes().LoadScene("Other");
+    EXPECT_EQ(loaded, std::vector<std::string>{"Other"});
+    EXPECT_EQ(unloaded, std::vector<std::string>{"City"});
+    EXPECT_EQ(engine::GameObject::Find("A"), nullptr);
+    EXPECT_TRUE(keeper->IsAlive());
+    EXPECT_EQ(engine->scenes().sceneCount(), 1);
+    EXPECT_EQ(engine->scenes().GetActiveScene()->name(), "Other");
+    EXPECT_NE(std::find(g_events.begin(), g_events.end(), "a:OnDestroy"), g_events.end());
+}
+
+TEST_F(SceneDataTest, AsyncAdditiveLoadWaitsForActivationAndKeepsOrder) {
+    engine->scenes().LoadScene("City");
+    auto op = engine->scenes().LoadSceneAsync("Other", engine::LoadSceneMode::Additive);
+    op->allowSceneActivation = false;
+    EXPECT_FALSE(op->isDone());
+    engine.Frames(1);
+    EXPECT_FALSE(op->isDone());
+    EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+    EXPECT_EQ(engine::GameObject::Find("O"), nullptr) << "built but asleep";
+    EXPECT_TRUE(std::find(g_events.begin(), g_events.end(), "o:Awake peer=none") == g_events.end());
+    engine.Frames(3);
+    EXPECT_FALSE(op->isDone());
+    bool completed = false;
+    op->OnCompleted([&](engine::AsyncOperation&) { completed = true; });
+    op->allowSceneActivation = true;
+    engine.Frames(1);
+    EXPECT_TRUE(op->isDone());
+    EXPECT_TRUE(completed);
+    ASSERT_EQ(engine->scenes().sceneCount(), 2);
+    EXPECT_EQ(engine->scenes().GetSceneAt(0)->name(), "City");
+    EXPECT_EQ(engine->scenes().GetSceneAt(1)->name(), "Other");
+    EXPECT_EQ(engine->scenes().GetActiveScene()->name(), "City") << "additive loads do not change the active scene";
+    EXPECT_NE(engine::GameObject::Find("O"), nullptr);
+
+    auto unload = engine->scenes().UnloadSceneAsync(engine->scenes().GetSceneAt(0));
+    engine.Frames(1);
+    EXPECT_TRUE(unload->isDone());
+    EXPECT_EQ(engine->scenes().sceneCount(), 1);
+    EXPECT_EQ(engine->scenes().GetActiveScene()->name(), "Other");
+}
+
+struct BadCase {
+    const char* name;
+    std::string sceneText;
+    const char* expectedLogFragment;
+    bool goodObjectSurvives;
+};
+
+class SceneDataBadInput : public SceneDataTest, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(SceneDataBadInput, RefusedWithOneLineNamingTheSpot) {
+    const BadCase& c = GetParam();
+    content.Write("scenes/Bad.json", c.sceneText);
+    engine::LogCapture log;
+    engine->scenes().LoadScene("Bad");
+    std::string lines;
+    for (const auto& line : log.Lines()) lines += line.text + "\n";
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, c.expectedLogFragment), 1) << c.name << "\n" << lines;
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, ""), 1) << c.name << ": exactly one line\n" << lines;
+    EXPECT_EQ(engine::GameObject::Find("Good") != nullptr, c.goodObjectSurvives) << c.name;
+}
+
+constexpr const char* kGood = R"({"name":"Good","components":[{"type":"Probe","fields":{"m_label":"g"}}]})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SceneDataBadInput,
+    ::testing::Values(
+        BadCase{"syntax", R"({"objects":[{"name":"Good",]})", "scenes/Bad.json: not valid JSON", false},
+        BadCase{"unknown component",
+                std::string(R"({"objects":[{"name":"X","components":[{"type":"Nope"}]},)") + kGood + "]}",
+                "object 'X': unknown component type 'Nope'", true},
+        BadCase{"unknown field",
+                R"({"objects":[{"name":"Good","components":[{"type":"Probe","fields":{"m_nope":1}}]}]})",
+                "object 'Good', component 'Probe', field 'm_nope': unknown field", true},
+        BadCase{"wrong type",
+                R"({"objects":[{"name":"Good","components":[{"type":"Probe","fields":{"m_count":"seven"}}]}]})",
+                "component 'Probe', field 'm_count': expected an integer", true},
+        BadCase{"dangling reference",
+                R"({"objects":[{"name":"Good","components":[{"type":"Probe","fields":{"m_peer":99}}]}]})",
+                "field 'm_peer': dangling reference to local id 99", true},
+        BadCase{"missing template",
+                R"({"objects":[{"name":"Good"},{"name":"T","template":"Nowhere"}]})", "object 'T': templates/Nowhere.json: template 'Nowhere' not found", true},
+        BadCase{"path escaping content",
+                R"({"objects":[{"name":"Good","components":[{"type":"Probe","fields":{"m_table":"../../etc/passwd"}}]}]})",
+                "field 'm_table': resource path '../../etc/passwd' leaves the content folder", true}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+TEST_F(SceneDataTest, TemplateThatContainsItselfIsRefused) {
+    content.Write("templates/Loop.json", R"({"objects":[{"name":"L","children":[{"template":"Loop"}]}]})");
+    content.Write("scenes/Loops.json", R"({"objects":[{"name":"Top","template":"Loop"}]})");
+    engine::LogCapture log;
+    engine->scenes().LoadScene("Loops");
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "contains itself"), 1);
+    EXPECT_NE(engine::GameObject::Find("Top"), nullptr);
+}
+
+}  // namespace

@@ -12,13 +12,13 @@
 
 #include "app/common/InputScriptPlayer.h"
 #include "app/common/ProgressionBot.h"
-#include "engine/platform/Application.h"
+#include "app/common/StateDump.h"
 #include "engine/core/Engine.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "game/startup/Preloading.h"
-#include "app/common/StateDump.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 
-
 namespace {
 
 class Ticker : public engine::Component {
@@ -44,7 +43,8 @@ void BM_FrameWithComponents(benchmark::State& state) {
     }
     const long long allocations = bench_support::AllocationsSoFar() - allocationsBefore;
     state.counters["components"] = count;
-    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+    state.counters["allocs_per_frame"] =
+        frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_FrameWithComponents)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
@@ -75,7 +75,8 @@ void BM_RoutineResume(benchmark::State& state) {
     for (auto _ : state) engine->Frame(1.0f / 60.0f);
     const long long allocations = bench_support::AllocationsSoFar() - allocationsBefore;
     state.counters["routines"] = count;
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_RoutineResume)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);

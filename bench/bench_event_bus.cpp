@@ -16,8 +16,8 @@ using Game::OnBuildingSlotLevelChanged;
 using Game::OnMoneySpent;
 
 void ReportAllocations(benchmark::State& state, long long before) {
-    state.counters["allocs_per_post"] =
-        benchmark::Counter(static_cast<double>(bench_support::AllocationsSoFar() - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocs_per_post"] = benchmark::Counter(
+        static_cast<double>(bench_support::AllocationsSoFar() - before), benchmark::Counter::kAvgIterations);
 }
 
 // A value event with a string too long for the in-place buffer: a copy per handler would allocate.

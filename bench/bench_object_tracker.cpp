@@ -8,7 +8,6 @@
 #include "game/core/ObjectTracker.h"
 #include "game/core/ObjectTrackerExtensions.h"
 
-
 namespace {
 
 class Slot : public engine::Component {
@@ -52,8 +51,8 @@ void BM_WalkOneType(benchmark::State& state) {
         for (Slot* s : Game::ObjectTracker::Get<Slot>()) sum += s->value;
         benchmark::DoNotOptimize(sum);
     }
-    state.counters["allocs_per_walk"] =
-        static_cast<double>(bench_support::AllocationsSoFar() - before) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_walk"] = static_cast<double>(bench_support::AllocationsSoFar() - before) /
+                                        static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_WalkOneType)->Arg(100)->Arg(1000);
@@ -66,8 +65,8 @@ void BM_QueryTwoTypes(benchmark::State& state) {
         matches = Game::ObjectTracker::With<Slot, Marker>().Count();
         benchmark::DoNotOptimize(matches);
     }
-    state.counters["allocs_per_walk"] =
-        static_cast<double>(bench_support::AllocationsSoFar() - before) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_walk"] = static_cast<double>(bench_support::AllocationsSoFar() - before) /
+                                        static_cast<double>(state.iterations());
     state.counters["matches"] = matches;
 }
 BENCHMARK(BM_QueryTwoTypes)->Arg(100)->Arg(1000);

@@ -5,8 +5,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
-#include "engine/scene/Event.h"
 #include "engine/core/GameObject.h"
+#include "engine/scene/Event.h"
 #include "engine/scene/ResourceCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneBuilder.h"
@@ -18,7 +18,9 @@ namespace {
 struct Entry {
     int value = 0;
     std::vector<float> weights;
-    static void Reflect(engine::TypeBuilder<Entry>& t) { t.Field("value", &Entry::value).Field("weights", &Entry::weights); }
+    static void Reflect(engine::TypeBuilder<Entry>& t) {
+        t.Field("value", &Entry::value).Field("weights", &Entry::weights);
+    }
 };
 
 class FuzzProbe : public engine::Component {

@@ -3,9 +3,11 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/setup.sh"
+bash "$root/scripts/format.sh" --check
 
 build="$root/build/debug"
-jobs="$(nproc 2>/dev/null || echo 2)"
+# CITY_JOBS caps the parallel jobs (several checkouts building side by side).
+jobs="${CITY_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCITY_SANITIZE=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 

@@ -6,18 +6,18 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/platform/Application.h"
-#include "engine/ui/Button.h"
-#include "engine/world/Camera.h"
 #include "engine/core/Engine.h"
-#include "engine/scene/Event.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/core/GameObject.h"
-#include "engine/ui/Graphic.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/scene/Event.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/world/Camera.h"
 #include "game/city/BuildingSlot.h"
 #include "game/city/Population.h"
 #include "game/core/ObjectTracker.h"
@@ -27,14 +27,14 @@
 #include "game/economy/BuildingsConfigExtensionsEvolution.h"
 #include "game/economy/Currency.h"
 #include "game/economy/PlayerProgress.h"
+#include "game/input/InputButtonMarker.h"
 #include "game/persistence/IStorage.h"
 #include "game/popups/CreateBuildingPopup.h"
 #include "game/popups/CreateBuildingPopupCard.h"
-#include "game/input/InputButtonMarker.h"
 #include "game/popups/NewMilestonePopup.h"
 #include "game/popups/OfflineIncomePopup.h"
-#include "game/scenes/SimplePopup.h"
 #include "game/popups/UpgradeBuildingPopup.h"
+#include "game/scenes/SimplePopup.h"
 
 namespace App {
 namespace {

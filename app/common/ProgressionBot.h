@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/Input.h"
 #include "engine/core/Math.h"
+#include "engine/platform/Input.h"
 
 namespace engine {
 class Button;

@@ -20,14 +20,14 @@
 #include "game/economy/Currency.h"
 #include "game/economy/HouseConfig.h"
 #include "game/economy/PlayerProgress.h"
-#include "game/persistence/IStorage.h"
+#include "game/economy/SlotProgress.h"
 #include "game/input/CameraMover.h"
+#include "game/input/OrthoCameraSize.h"
+#include "game/persistence/IStorage.h"
 #include "game/popups/CreateBuildingPopup.h"
 #include "game/popups/NewMilestonePopup.h"
 #include "game/popups/OfflineIncomePopup.h"
-#include "game/input/OrthoCameraSize.h"
 #include "game/popups/UpgradeBuildingPopup.h"
-#include "game/economy/SlotProgress.h"
 
 namespace Game {
 namespace {
@@ -72,7 +72,8 @@ Json Grids() {
                              {"powerLevel", slot->currentPowerLevelFinal()}});
         }
         const engine::Vec3 p = grid->transform().position();
-        grids.push_back({{"name", grid->gameObject().name()}, {"position", {p.x, p.y, p.z}}, {"cells", cells}});
+        grids.push_back(
+            {{"name", grid->gameObject().name()}, {"position", {p.x, p.y, p.z}}, {"cells", cells}});
     }
     return grids;
 }
@@ -80,9 +81,12 @@ Json Grids() {
 // Which popup the player looks at; the scene popups count while their object is alive and active.
 const char* OpenPopup() {
     if (auto* popup = ObjectTracker::GetAny<CreateBuildingPopup>(); popup && popup->isOpen()) return "create";
-    if (auto* popup = ObjectTracker::GetAny<UpgradeBuildingPopup>(); popup && popup->isOpen()) return "upgrade";
-    if (auto* popup = FindInScenes<OfflineIncomePopup>(); popup && popup->isActiveAndEnabled()) return "offlineIncome";
-    if (auto* popup = FindInScenes<NewMilestonePopup>(); popup && popup->isActiveAndEnabled()) return "milestone";
+    if (auto* popup = ObjectTracker::GetAny<UpgradeBuildingPopup>(); popup && popup->isOpen())
+        return "upgrade";
+    if (auto* popup = FindInScenes<OfflineIncomePopup>(); popup && popup->isActiveAndEnabled())
+        return "offlineIncome";
+    if (auto* popup = FindInScenes<NewMilestonePopup>(); popup && popup->isActiveAndEnabled())
+        return "milestone";
     return "none";
 }
 
@@ -115,7 +119,8 @@ std::string StateDump::Capture() {
     }
     // What waits to be collected; reading it must not pay or recompute anything.
     IStorage* storage = Services::Get<IStorage>();
-    dump["offlineIncome"] = storage ? Json(storage->GetRef<PlayerProgress>().offlineIncomeMoney) : Json(nullptr);
+    dump["offlineIncome"] =
+        storage ? Json(storage->GetRef<PlayerProgress>().offlineIncomeMoney) : Json(nullptr);
     Population* population = ObjectTracker::GetAny<Population>();
     dump["population"] = population ? Json(population->currentPopulation()) : Json(nullptr);
     dump["milestone"] = population ? Json(population->currentMilestone()) : Json(nullptr);

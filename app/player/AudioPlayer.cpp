@@ -7,8 +7,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "engine/world/AudioSource.h"
 #include "engine/platform/Log.h"
+#include "engine/world/AudioSource.h"
 
 namespace App {
 

@@ -5,7 +5,6 @@
 
 #include "app/player/SpriteSheet.h"
 #include "app/player/TextRenderer.h"
-#include "engine/world/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -13,6 +12,7 @@
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/world/Camera.h"
 #include "modules/procedural_polygons/ProceduralPolygon.h"
 
 namespace App {

@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "engine/ui/Image.h"
 #include "engine/platform/Log.h"
+#include "engine/ui/Image.h"
 
 namespace App {
 

@@ -4,14 +4,14 @@
 #include <array>
 #include <cmath>
 
-#include "engine/world/Camera.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/world/Camera.h"
 #include "engine/world/Light.h"
 #include "engine/world/LineRenderer.h"
 #include "engine/world/MeshShape.h"
 #include "engine/world/ParticleEmitter.h"
 #include "engine/world/RenderSettings.h"
-#include "engine/core/Transform.h"
 
 namespace App {
 

@@ -10,7 +10,9 @@ std::atomic<long long> g_allocations{0};
 }
 
 namespace bench_support {
-long long AllocationsSoFar() { return g_allocations.load(std::memory_order_relaxed); }
+long long AllocationsSoFar() {
+    return g_allocations.load(std::memory_order_relaxed);
+}
 }  // namespace bench_support
 
 // Not inlined: GCC would otherwise pair the inlined malloc/free with new/delete and warn.
@@ -19,8 +21,18 @@ long long AllocationsSoFar() { return g_allocations.load(std::memory_order_relax
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/platform/Log.h"
-#include "engine/core/Transform.h"
 #include "engine/animation/TweenManager.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/Log.h"
 
 namespace engine {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 // Tween shortcuts on a Transform, made in TweenManager::Current(). Every tween targets the transform:
 // TweenManager::Kill(&transform) stops it, and it dies untouched once the transform is destroyed.
-#include "engine/core/Math.h"
 #include "engine/animation/Tween.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 

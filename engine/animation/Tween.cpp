@@ -5,9 +5,9 @@
 #include <limits>
 #include <string>
 
-#include "engine/platform/Log.h"
 #include "engine/animation/TweenData.h"
 #include "engine/animation/TweenManager.h"
+#include "engine/platform/Log.h"
 
 namespace engine {
 

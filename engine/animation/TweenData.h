@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "engine/animation/Ease.h"
-#include "engine/core/Math.h"
-#include "engine/core/Object.h"
 #include "engine/animation/Tween.h"
 #include "engine/animation/TweenManager.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 namespace engine {
 

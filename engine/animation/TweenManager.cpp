@@ -8,8 +8,8 @@
 #include <limits>
 #include <string>
 
-#include "engine/platform/Log.h"
 #include "engine/animation/TweenData.h"
+#include "engine/platform/Log.h"
 
 namespace engine {
 namespace {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/animation/Ease.h"
+#include "engine/animation/Tween.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "engine/animation/Tween.h"
 
 namespace engine {
 

@@ -2,13 +2,15 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/platform/Log.h"
 #include "engine/core/ObjectTable.h"
 #include "engine/core/Routine.h"
+#include "engine/platform/Log.h"
 
 namespace engine {
 
-Transform& Component::transform() const { return m_gameObject->transform(); }
+Transform& Component::transform() const {
+    return m_gameObject->transform();
+}
 
 bool Component::isActiveAndEnabled() const {
     return m_enabled && m_gameObject && m_gameObject->activeInHierarchy() && IsAlive();
@@ -17,7 +19,8 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
     if (m_enabled == enabled) return;
     m_enabled = enabled;
-    if (!IsAlive() || !m_gameObject || !m_gameObject->m_lifecycleLive || !m_gameObject->activeInHierarchy()) return;
+    if (!IsAlive() || !m_gameObject || !m_gameObject->m_lifecycleLive || !m_gameObject->activeInHierarchy())
+        return;
     if (enabled)
         Activate();
     else if (m_callbacksEnabled)
@@ -56,7 +59,8 @@ void Component::CallDisable() {
 void Component::MarkDestroyed() {
     if (m_destroyQueued) return;
     if (dynamic_cast<Transform*>(this)) {
-        Log::Error("Can't destroy the Transform of '" + m_gameObject->name() + "'; destroy the object instead");
+        Log::Error("Can't destroy the Transform of '" + m_gameObject->name() +
+                   "'; destroy the object instead");
         return;
     }
     m_destroyQueued = true;
@@ -65,14 +69,19 @@ void Component::MarkDestroyed() {
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     if (!isActiveAndEnabled()) {
-        Log::Warning("Routine couldn't be started because '" + m_gameObject->name() + "' is inactive or disabled");
+        Log::Warning("Routine couldn't be started because '" + m_gameObject->name() +
+                     "' is inactive or disabled");
         return {};
     }
     return Engine::Get().routines().Start(Id(), std::move(routine));
 }
 
-bool Component::StopRoutine(RoutineHandle handle) { return Engine::Get().routines().Stop(handle); }
+bool Component::StopRoutine(RoutineHandle handle) {
+    return Engine::Get().routines().Stop(handle);
+}
 
-void Component::StopAllRoutines() { Engine::Get().routines().StopAllOwnedBy(Id()); }
+void Component::StopAllRoutines() {
+    Engine::Get().routines().StopAllOwnedBy(Id());
+}
 
 }  // namespace engine

@@ -5,20 +5,20 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "engine/scene/EngineTypes.h"
+#include "engine/animation/TweenManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ObjectTable.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Task.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Log.h"
-#include "engine/core/ObjectTable.h"
 #include "engine/platform/Preferences.h"
-#include "engine/scene/ResourceCache.h"
 #include "engine/platform/Rng.h"
-#include "engine/core/Routine.h"
+#include "engine/platform/WebRequests.h"
+#include "engine/scene/EngineTypes.h"
+#include "engine/scene/ResourceCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/core/Task.h"
-#include "engine/animation/TweenManager.h"
-#include "engine/platform/WebRequests.h"
 
 namespace engine {
 namespace {
@@ -35,15 +35,18 @@ Engine& Engine::Get() {
     return *g_current;
 }
 
-bool Engine::Exists() { return g_current != nullptr; }
+bool Engine::Exists() {
+    return g_current != nullptr;
+}
 
 Engine::Engine(EngineConfig config) {
     g_current = this;
     Log::SetEchoToStderr(config.echoLogToStderr);
     m_clock = config.clock ? config.clock : std::make_shared<SystemClock>();
     Application::MutableFacts() = config.facts;
-    Random::InitState(config.randomSeed ? config.randomSeed
-                                        : static_cast<uint64_t>(m_clock->UtcMilliseconds()) ^ 0x9E3779B97F4A7C15ull);
+    Random::InitState(config.randomSeed
+                          ? config.randomSeed
+                          : static_cast<uint64_t>(m_clock->UtcMilliseconds()) ^ 0x9E3779B97F4A7C15ull);
     m_startRealtime = m_lastRealtime = m_clock->MonotonicSeconds();
     RegisterEngineTypes();
     m_tasks = std::make_unique<TaskScheduler>();
@@ -79,7 +82,6 @@ Preferences& Engine::preferences() {
     }
     return *m_preferences;
 }
-
 
 double Engine::realtimeSinceStartup() const {
     return m_clock->MonotonicSeconds() - m_startRealtime + m_manualRealtime;
@@ -169,7 +171,8 @@ void Engine::UnlistForUpdate(Component* component) {
     // A component freed before its Start must not stay queued: the queue holds raw pointers.
     if (!component->m_started) {
         std::replace(m_startQueue.begin(), m_startQueue.end(), component, static_cast<Component*>(nullptr));
-        std::replace(m_startScratch.begin(), m_startScratch.end(), component, static_cast<Component*>(nullptr));
+        std::replace(m_startScratch.begin(), m_startScratch.end(), component,
+                     static_cast<Component*>(nullptr));
     }
     if (component->m_updateIndex < 0) return;
     m_updateList[static_cast<size_t>(component->m_updateIndex)] = nullptr;
@@ -189,9 +192,13 @@ void Engine::CompactUpdateList() {
     m_updateHoles = 0;
 }
 
-void Engine::QueueStart(Component* component) { m_startQueue.push_back(component); }
+void Engine::QueueStart(Component* component) {
+    m_startQueue.push_back(component);
+}
 
-void Engine::QueueDestroy(Object* object) { m_destroyQueue.emplace_back(object, object->Id()); }
+void Engine::QueueDestroy(Object* object) {
+    m_destroyQueue.emplace_back(object, object->Id());
+}
 
 void Engine::Adopt(std::unique_ptr<GameObject> object) {
     object->m_ownedIndex = m_ownedObjects.size();
@@ -281,7 +288,9 @@ void Engine::Quit() {
     });
 }
 
-void Engine::AddBeforeSceneLoad(std::function<void()> callback) { m_beforeSceneLoad.push_back(std::move(callback)); }
+void Engine::AddBeforeSceneLoad(std::function<void()> callback) {
+    m_beforeSceneLoad.push_back(std::move(callback));
+}
 
 void Engine::RunBeforeSceneLoad() {
     if (m_beforeSceneLoadDone) return;

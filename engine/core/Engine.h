@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Object.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Clock.h"
-#include "engine/core/Object.h"
 
 namespace engine {
 

@@ -83,7 +83,8 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
         if (m_activeInHierarchy != now) return;  // a callback flipped us again; that call finished the job
     }
     const auto& children = m_transform->children();
-    for (size_t i = 0; i < children.size(); ++i) children[i]->gameObject().UpdateActiveInHierarchy(m_activeInHierarchy);
+    for (size_t i = 0; i < children.size(); ++i)
+        children[i]->gameObject().UpdateActiveInHierarchy(m_activeInHierarchy);
 }
 
 void GameObject::SetScene(Scene* scene) {
@@ -101,7 +102,9 @@ void GameObject::DontDestroyOnLoad(GameObject* object) {
     persistent.AddRoot(root);
 }
 
-bool GameObject::isPersistent() const { return m_scene && m_scene->isPersistentSet(); }
+bool GameObject::isPersistent() const {
+    return m_scene && m_scene->isPersistentSet();
+}
 
 void GameObject::MarkDestroyed() {
     if (!IsAlive()) return;

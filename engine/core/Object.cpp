@@ -10,9 +10,13 @@ Object::Object() {
     m_instanceId = ObjectTable::Instance().NextInstanceId();
 }
 
-Object::~Object() { ObjectTable::Instance().Free(m_id); }
+Object::~Object() {
+    ObjectTable::Instance().Free(m_id);
+}
 
-bool Object::IsAlive() const { return ObjectTable::Instance().IsAlive(m_id); }
+bool Object::IsAlive() const {
+    return ObjectTable::Instance().IsAlive(m_id);
+}
 
 void Object::MarkDestroyed() {
     ObjectTable::Instance().MarkDead(m_id);

@@ -82,6 +82,8 @@ private:
 
 // The liveness test for a raw pointer that may be null: true when it names a live object.
 // Only meaningful for pointers that are still allocated (within the frame they were destroyed in).
-inline bool IsAlive(const Object* object) { return object != nullptr && object->IsAlive(); }
+inline bool IsAlive(const Object* object) {
+    return object != nullptr && object->IsAlive();
+}
 
 }  // namespace engine

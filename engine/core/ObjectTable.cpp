@@ -42,6 +42,8 @@ void ObjectTable::Free(ObjectId id) {
     m_free.push_back(id.index);
 }
 
-Object* FindObject(ObjectId id) { return ObjectTable::Instance().Lookup(id); }
+Object* FindObject(ObjectId id) {
+    return ObjectTable::Instance().Lookup(id);
+}
 
 }  // namespace engine

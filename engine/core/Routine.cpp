@@ -193,7 +193,8 @@ void RoutineScheduler::AfterSuspend(uint32_t index) {
     Slot& slot = m_slots[index];
     detail::RoutinePromise& root = slot.root.promise();
     if (slot.root.done()) {
-        if (root.m_exception) Log::Exception("Routine ended by an exception: " + DescribeException(root.m_exception));
+        if (root.m_exception)
+            Log::Exception("Routine ended by an exception: " + DescribeException(root.m_exception));
         Release(index);
         return;
     }

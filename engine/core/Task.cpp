@@ -23,7 +23,6 @@ std::shared_ptr<detail::TaskQueue> CurrentQueue() {
     return g_currentQueue;
 }
 
-
 }  // namespace
 
 namespace detail {
@@ -228,7 +227,8 @@ void TaskScheduler::Pump(double realTime) {
         try {
             work();
         } catch (...) {
-            Log::Exception("TaskScheduler: posted work threw: " + DescribeException(std::current_exception()));
+            Log::Exception("TaskScheduler: posted work threw: " +
+                           DescribeException(std::current_exception()));
         }
     }
     m_running.clear();

@@ -9,17 +9,27 @@
 
 namespace engine {
 
-void Transform::SetLocalPosition(const Vec3& p) { m_localPosition = p; }
-void Transform::SetLocalRotation(const Quat& q) { m_localRotation = glm::normalize(q); }
-void Transform::SetLocalScale(const Vec3& s) { m_localScale = s; }
+void Transform::SetLocalPosition(const Vec3& p) {
+    m_localPosition = p;
+}
+void Transform::SetLocalRotation(const Quat& q) {
+    m_localRotation = glm::normalize(q);
+}
+void Transform::SetLocalScale(const Vec3& s) {
+    m_localScale = s;
+}
 
 Vec3 Transform::position() const {
     return m_parent ? m_parent->TransformPoint(m_localPosition) : m_localPosition;
 }
 
-Quat Transform::rotation() const { return m_parent ? m_parent->rotation() * m_localRotation : m_localRotation; }
+Quat Transform::rotation() const {
+    return m_parent ? m_parent->rotation() * m_localRotation : m_localRotation;
+}
 
-Vec3 Transform::lossyScale() const { return m_parent ? m_parent->lossyScale() * m_localScale : m_localScale; }
+Vec3 Transform::lossyScale() const {
+    return m_parent ? m_parent->lossyScale() * m_localScale : m_localScale;
+}
 
 void Transform::SetPosition(const Vec3& p) {
     m_localPosition = m_parent ? m_parent->InverseTransformPoint(p) : p;
@@ -34,9 +44,15 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
     SetRotation(q);
 }
 
-Vec3 Transform::forward() const { return rotation() * Vec3(0, 0, 1); }
-Vec3 Transform::right() const { return rotation() * Vec3(1, 0, 0); }
-Vec3 Transform::up() const { return rotation() * Vec3(0, 1, 0); }
+Vec3 Transform::forward() const {
+    return rotation() * Vec3(0, 0, 1);
+}
+Vec3 Transform::right() const {
+    return rotation() * Vec3(1, 0, 0);
+}
+Vec3 Transform::up() const {
+    return rotation() * Vec3(0, 1, 0);
+}
 
 Vec3 Transform::TransformPoint(const Vec3& local) const {
     const Vec3 inParent = m_localPosition + m_localRotation * (m_localScale * local);
@@ -50,7 +66,9 @@ Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
     return local;
 }
 
-Vec3 Transform::TransformDirection(const Vec3& local) const { return rotation() * local; }
+Vec3 Transform::TransformDirection(const Vec3& local) const {
+    return rotation() * local;
+}
 
 void Transform::LookAt(const Vec3& worldTarget, const Vec3& worldUp) {
     const Vec3 dir = worldTarget - position();
@@ -91,7 +109,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         const Vec3 parentScale = parent ? parent->lossyScale() : Vec3(1);
-        for (int i = 0; i < 3; ++i) m_localScale[i] = parentScale[i] != 0 ? worldScale[i] / parentScale[i] : 0.0f;
+        for (int i = 0; i < 3; ++i)
+            m_localScale[i] = parentScale[i] != 0 ? worldScale[i] / parentScale[i] : 0.0f;
     }
     go.UpdateActiveInHierarchy(parent ? parent->gameObject().activeInHierarchy() : true);
 }

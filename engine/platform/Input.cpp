@@ -38,16 +38,17 @@ void Input::BeginFrame() {
     m_current.keysHeld = m_pending.keysHeld;
     m_pressedThisFrame.clear();
     for (KeyCode key : m_pendingPresses)
-        if (!Has(m_previous.keysHeld, key) || !Has(m_current.keysHeld, key)) m_pressedThisFrame.push_back(key);
+        if (!Has(m_previous.keysHeld, key) || !Has(m_current.keysHeld, key))
+            m_pressedThisFrame.push_back(key);
     m_pendingPresses.clear();
     m_pending.mouseWheel = 0;
     // Ended touches are reported once; the next frame no longer has them.
     auto& pendingTouches = m_pending.touches;
-    pendingTouches.erase(std::remove_if(pendingTouches.begin(), pendingTouches.end(),
-                                        [](const Touch& t) {
-                                            return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
-                                        }),
-                         pendingTouches.end());
+    pendingTouches.erase(
+        std::remove_if(
+            pendingTouches.begin(), pendingTouches.end(),
+            [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),
+        pendingTouches.end());
     for (Touch& t : pendingTouches) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = Vec2(0);
@@ -66,9 +67,17 @@ bool Input::GetMouseButtonUp(MouseButton b) const {
     return !m_current.mouseButtons[i] && m_previous.mouseButtons[i];
 }
 
-bool Input::GetKey(KeyCode key) const { return Has(m_current.keysHeld, key); }
-bool Input::GetKeyDown(KeyCode key) const { return Has(m_pressedThisFrame, key); }
-bool Input::GetKeyUp(KeyCode key) const { return Has(m_previous.keysHeld, key) && !Has(m_current.keysHeld, key); }
-bool Input::anyKeyDown() const { return !m_pressedThisFrame.empty(); }
+bool Input::GetKey(KeyCode key) const {
+    return Has(m_current.keysHeld, key);
+}
+bool Input::GetKeyDown(KeyCode key) const {
+    return Has(m_pressedThisFrame, key);
+}
+bool Input::GetKeyUp(KeyCode key) const {
+    return Has(m_previous.keysHeld, key) && !Has(m_current.keysHeld, key);
+}
+bool Input::anyKeyDown() const {
+    return !m_pressedThisFrame.empty();
+}
 
 }  // namespace engine

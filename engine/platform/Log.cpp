@@ -14,10 +14,14 @@ bool g_echo = true;
 
 const char* ToString(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "Info";
-        case LogLevel::Warning: return "Warning";
-        case LogLevel::Error: return "Error";
-        case LogLevel::Exception: return "Exception";
+        case LogLevel::Info:
+            return "Info";
+        case LogLevel::Warning:
+            return "Warning";
+        case LogLevel::Error:
+            return "Error";
+        case LogLevel::Exception:
+            return "Exception";
     }
     return "?";
 }
@@ -42,10 +46,16 @@ std::string DescribeException(const std::exception_ptr& failure) {
     }
 }
 
-void Log::SetEchoToStderr(bool echo) { g_echo = echo; }
-bool Log::EchoToStderr() { return g_echo; }
+void Log::SetEchoToStderr(bool echo) {
+    g_echo = echo;
+}
+bool Log::EchoToStderr() {
+    return g_echo;
+}
 
-LogCapture::LogCapture() { Captures().push_back(this); }
+LogCapture::LogCapture() {
+    Captures().push_back(this);
+}
 LogCapture::~LogCapture() {
     auto& captures = Captures();
     captures.erase(std::remove(captures.begin(), captures.end(), this), captures.end());

@@ -8,7 +8,9 @@ uint64_t SplitMix64(uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
-uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+uint32_t Rotl(uint32_t x, int k) {
+    return (x << k) | (x >> (32 - k));
+}
 }  // namespace
 
 void Rng::Seed(uint64_t seed) {
@@ -34,7 +36,9 @@ uint32_t Rng::NextU32() {
     return result;
 }
 
-float Rng::Value01() { return static_cast<float>(NextU32() >> 8) * (1.0f / 16777216.0f); }
+float Rng::Value01() {
+    return static_cast<float>(NextU32() >> 8) * (1.0f / 16777216.0f);
+}
 
 float Rng::Range(float min, float max) {
     // 24 bits over [0, 2^24] inclusive so that max itself can come out.

@@ -13,16 +13,28 @@
 
 namespace engine {
 
-bool JsonIsArray(const Json& j) { return j.is_array(); }
-bool JsonIsObject(const Json& j) { return j.is_object(); }
-bool JsonIsNull(const Json& j) { return j.is_null(); }
-size_t JsonSize(const Json& j) { return j.size(); }
-const Json& JsonAt(const Json& j, size_t index) { return j.at(index); }
+bool JsonIsArray(const Json& j) {
+    return j.is_array();
+}
+bool JsonIsObject(const Json& j) {
+    return j.is_object();
+}
+bool JsonIsNull(const Json& j) {
+    return j.is_null();
+}
+size_t JsonSize(const Json& j) {
+    return j.size();
+}
+const Json& JsonAt(const Json& j, size_t index) {
+    return j.at(index);
+}
 void JsonForEachMember(const Json& j, const std::function<void(const std::string&, const Json&)>& visit) {
     if (!j.is_object()) return;
     for (auto it = j.begin(); it != j.end(); ++it) visit(it.key(), it.value());
 }
-std::string JsonTypeName(const Json& j) { return j.type_name(); }
+std::string JsonTypeName(const Json& j) {
+    return j.type_name();
+}
 
 void ReadValue(const Json& j, bool& out, ReadContext& ctx) {
     if (j.is_boolean())
@@ -62,8 +74,12 @@ static void ReadInteger(const Json& j, I& out, ReadContext& ctx) {
     }
 }
 
-void ReadValue(const Json& j, int& out, ReadContext& ctx) { ReadInteger(j, out, ctx); }
-void ReadValue(const Json& j, int64_t& out, ReadContext& ctx) { ReadInteger(j, out, ctx); }
+void ReadValue(const Json& j, int& out, ReadContext& ctx) {
+    ReadInteger(j, out, ctx);
+}
+void ReadValue(const Json& j, int64_t& out, ReadContext& ctx) {
+    ReadInteger(j, out, ctx);
+}
 
 void ReadValue(const Json& j, double& out, ReadContext& ctx) {
     if (j.is_number())
@@ -88,8 +104,8 @@ void ReadValue(const Json& j, std::string& out, ReadContext& ctx) {
 template <int N>
 static bool ReadFloats(const Json& j, float* out, int minCount, ReadContext& ctx) {
     if (!j.is_array() || static_cast<int>(j.size()) < minCount || static_cast<int>(j.size()) > N) {
-        ctx.Error("expected an array of " + std::to_string(minCount) + (minCount == N ? "" : "-" + std::to_string(N)) +
-                  " numbers");
+        ctx.Error("expected an array of " + std::to_string(minCount) +
+                  (minCount == N ? "" : "-" + std::to_string(N)) + " numbers");
         return false;
     }
     for (size_t i = 0; i < j.size(); ++i)

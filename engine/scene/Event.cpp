@@ -16,8 +16,9 @@ int Event::AddListener(std::function<void()> listener) {
 }
 
 void Event::RemoveListener(int id) {
-    m_listeners.erase(std::remove_if(m_listeners.begin(), m_listeners.end(), [&](const auto& l) { return l.first == id; }),
-                      m_listeners.end());
+    m_listeners.erase(
+        std::remove_if(m_listeners.begin(), m_listeners.end(), [&](const auto& l) { return l.first == id; }),
+        m_listeners.end());
 }
 
 void Event::Invoke() {

@@ -13,7 +13,7 @@ namespace engine {
 class Event {
 public:
     struct PersistentCall {
-        ObjectId target;          // a component, or a game object whose component of componentType is meant
+        ObjectId target;  // a component, or a game object whose component of componentType is meant
         std::string componentType;
         std::string method;
     };

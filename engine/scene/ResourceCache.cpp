@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "engine/scene/Asset.h"
 #include "engine/platform/Log.h"
+#include "engine/scene/Asset.h"
 #include "engine/scene/Template.h"
 
 namespace engine {
@@ -134,8 +134,8 @@ std::shared_ptr<const Template> ResourceCache::LoadTemplate(const std::string& p
         Log::Error(fmt::format("[Data] {}: not valid JSON; the file is refused", file));
         return nullptr;
     }
-    if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array() || (*doc)["objects"].empty() ||
-        !(*doc)["objects"][0].is_object()) {
+    if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array() ||
+        (*doc)["objects"].empty() || !(*doc)["objects"][0].is_object()) {
         Fail(whyNot, fmt::format("{}: a template needs an \"objects\" array with one object", file));
         return nullptr;
     }

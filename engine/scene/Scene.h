@@ -10,7 +10,10 @@ class GameObject;
 class Scene {
 public:
     Scene(int handle, std::string name, std::string path, bool persistentSet = false)
-        : m_handle(handle), m_name(std::move(name)), m_path(std::move(path)), m_persistentSet(persistentSet) {}
+        : m_handle(handle),
+          m_name(std::move(name)),
+          m_path(std::move(path)),
+          m_persistentSet(persistentSet) {}
 
     int handle() const { return m_handle; }
     const std::string& name() const { return m_name; }

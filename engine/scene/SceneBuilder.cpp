@@ -21,7 +21,8 @@ constexpr int kMaxDepth = 64;  // nesting of objects and templates; deeper data 
 
 class FileContext final : public ReadContext {
 public:
-    FileContext(std::string file, ResourceCache& resources) : m_file(std::move(file)), m_resources(resources) {}
+    FileContext(std::string file, ResourceCache& resources)
+        : m_file(std::move(file)), m_resources(resources) {}
 
     void Error(std::string_view message) override {
         std::string where = fmt::format("[Data] {}: object '{}'", m_file, m_object);
@@ -209,8 +210,8 @@ void SceneBuilderWork::AddComponents(GameObject* go, const Json& entry, FileCont
     }
 }
 
-GameObject* SceneBuilderWork::BuildObject(const Json& entry, FileContext& ctx, Scene* scene, Transform* parent,
-                                          int depth) {
+GameObject* SceneBuilderWork::BuildObject(const Json& entry, FileContext& ctx, Scene* scene,
+                                          Transform* parent, int depth) {
     if (!entry.is_object()) {
         ctx.At("?");
         ctx.Error("an object entry must be a JSON object");
@@ -238,8 +239,8 @@ GameObject* SceneBuilderWork::BuildObject(const Json& entry, FileContext& ctx, S
         if (tmpl) {
             const Json& objects = tmpl->document()["objects"];
             m_templateChain.push_back(tmpl->path());
-            FileContext& inner = NewContext(m_resources.contentRoot().empty() ? tmpl->path()
-                                                                               : "templates/" + tmpl->path() + ".json");
+            FileContext& inner = NewContext(
+                m_resources.contentRoot().empty() ? tmpl->path() : "templates/" + tmpl->path() + ".json");
             go = BuildObject(objects[0], inner, scene, parent, depth + 1);
             m_templateChain.pop_back();
         }
@@ -261,7 +262,8 @@ GameObject* SceneBuilderWork::BuildObject(const Json& entry, FileContext& ctx, S
                             break;
                         }
                     if (!type || !target) {
-                        ctx.Error(fmt::format("override for '{}', which the template's object does not have", it.key()));
+                        ctx.Error(fmt::format("override for '{}', which the template's object does not have",
+                                              it.key()));
                         continue;
                     }
                     m_pending.push_back({target, type, &it.value(), &ctx, go->name()});
@@ -271,7 +273,7 @@ GameObject* SceneBuilderWork::BuildObject(const Json& entry, FileContext& ctx, S
         AddComponents(go, entry, ctx);
     } else {
         go = NewObject(entry.contains("name") && entry["name"].is_string() ? entry["name"].get<std::string>()
-                                                                            : "GameObject",
+                                                                           : "GameObject",
                        scene, parent);
         ApplyObjectFields(go, entry, ctx);
         ctx.Register(entry, go);
@@ -318,7 +320,8 @@ std::vector<GameObject*> SceneBuilder::Build(const Json& document, const std::st
 }
 
 std::vector<GameObject*> SceneBuilder::BuildFromText(const std::string& text, const std::string& fileName,
-                                                     Scene* scene, Transform* parent, ResourceCache& resources) {
+                                                     Scene* scene, Transform* parent,
+                                                     ResourceCache& resources) {
     Json document = Json::parse(text, nullptr, false);
     if (document.is_discarded()) {
         Log::Error(fmt::format("[Data] {}: not valid JSON; the file is refused", fileName));

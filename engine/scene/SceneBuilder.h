@@ -20,8 +20,8 @@ public:
     static std::vector<GameObject*> Build(const Json& document, const std::string& fileName, Scene* scene,
                                           Transform* parent, ResourceCache& resources);
     // Parses text first; a syntax error refuses the whole file with one log line.
-    static std::vector<GameObject*> BuildFromText(const std::string& text, const std::string& fileName, Scene* scene,
-                                                  Transform* parent, ResourceCache& resources);
+    static std::vector<GameObject*> BuildFromText(const std::string& text, const std::string& fileName,
+                                                  Scene* scene, Transform* parent, ResourceCache& resources);
     // Turns the lifecycle on for a built tree and activates it as its parent allows.
     static void WakeUp(GameObject* root);
 };

@@ -38,7 +38,8 @@ SceneManager::SceneManager() {
 SceneManager::~SceneManager() = default;
 
 std::string SceneManager::ScenePathFor(const std::string& nameOrPath) {
-    if (nameOrPath.size() > 5 && nameOrPath.compare(nameOrPath.size() - 5, 5, ".json") == 0) return nameOrPath;
+    if (nameOrPath.size() > 5 && nameOrPath.compare(nameOrPath.size() - 5, 5, ".json") == 0)
+        return nameOrPath;
     return "scenes/" + nameOrPath + ".json";
 }
 
@@ -57,7 +58,8 @@ std::unique_ptr<Scene> SceneManager::ReadScene(const std::string& nameOrPath) {
         return nullptr;
     }
     std::string name = nameOrPath;
-    if (const size_t slash = name.find_last_of('/'); slash != std::string::npos) name = name.substr(slash + 1);
+    if (const size_t slash = name.find_last_of('/'); slash != std::string::npos)
+        name = name.substr(slash + 1);
     if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0) name.resize(name.size() - 5);
     auto scene = std::make_unique<Scene>(m_nextHandle++, name, relative);
     SceneBuilder::BuildFromText(*text, relative, scene.get(), nullptr, resources);
@@ -95,7 +97,8 @@ Scene* SceneManager::LoadScene(const std::string& nameOrPath, LoadSceneMode mode
     return raw;
 }
 
-std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& nameOrPath, LoadSceneMode mode) {
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& nameOrPath,
+                                                             LoadSceneMode mode) {
     auto op = std::make_shared<AsyncOperation>();
     m_pendingLoads.push_back({op, nameOrPath, mode, 0, nullptr});
     return op;
@@ -187,7 +190,8 @@ int SceneManager::AddActiveSceneChanged(std::function<void(Scene*, Scene*)> hand
 
 void SceneManager::RemoveHandler(int id) {
     auto drop = [id](auto& list) {
-        list.erase(std::remove_if(list.begin(), list.end(), [id](const auto& h) { return h.first == id; }), list.end());
+        list.erase(std::remove_if(list.begin(), list.end(), [id](const auto& h) { return h.first == id; }),
+                   list.end());
     };
     drop(m_loadedHandlers);
     drop(m_unloadedHandlers);

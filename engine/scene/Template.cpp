@@ -33,7 +33,8 @@ GameObject* Template::Instantiate(Transform* parent) const {
     return go;
 }
 
-GameObject* Template::Instantiate(Transform* parent, const Vec3& position, const Quat& rotation, bool worldSpace) const {
+GameObject* Template::Instantiate(Transform* parent, const Vec3& position, const Quat& rotation,
+                                  bool worldSpace) const {
     GameObject* go = BuildAsleep(m_path, parent);
     if (!go) return nullptr;
     if (worldSpace) {
@@ -51,7 +52,8 @@ GameObject* Instantiate(const TemplateRef& ref, Transform* parent) {
     return ref.value ? ref.value->Instantiate(parent) : nullptr;
 }
 
-GameObject* Instantiate(const TemplateRef& ref, Transform* parent, const Vec3& position, const Quat& rotation) {
+GameObject* Instantiate(const TemplateRef& ref, Transform* parent, const Vec3& position,
+                        const Quat& rotation) {
     return ref.value ? ref.value->Instantiate(parent, position, rotation) : nullptr;
 }
 

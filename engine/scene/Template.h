@@ -32,6 +32,7 @@ private:
 
 // Shorthand used by gameplay code: instantiate the referenced template.
 GameObject* Instantiate(const TemplateRef& ref, Transform* parent = nullptr);
-GameObject* Instantiate(const TemplateRef& ref, Transform* parent, const Vec3& position, const Quat& rotation);
+GameObject* Instantiate(const TemplateRef& ref, Transform* parent, const Vec3& position,
+                        const Quat& rotation);
 
 }  // namespace engine

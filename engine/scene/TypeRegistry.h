@@ -17,9 +17,9 @@
 #include <typeindex>
 #include <vector>
 
-#include "engine/scene/EnumNames.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/scene/EnumNames.h"
 
 namespace engine {
 
@@ -58,7 +58,9 @@ struct TypeInfo {
 };
 
 template <class T>
-concept Reflectable = requires { &T::Reflect; };
+concept Reflectable = requires {
+    &T::Reflect;
+};
 
 template <class T>
 const TypeInfo& TypeOf();
@@ -114,7 +116,7 @@ void ReadValue(const Json& j, std::string& out, ReadContext& ctx);
 void ReadValue(const Json& j, Vec2& out, ReadContext& ctx);
 void ReadValue(const Json& j, Vec3& out, ReadContext& ctx);
 void ReadValue(const Json& j, Vec4& out, ReadContext& ctx);
-void ReadValue(const Json& j, Quat& out, ReadContext& ctx);  // euler degrees [x, y, z] or [x, y, z, w]
+void ReadValue(const Json& j, Quat& out, ReadContext& ctx);   // euler degrees [x, y, z] or [x, y, z, w]
 void ReadValue(const Json& j, Color& out, ReadContext& ctx);  // [r, g, b(, a)] in 0..1 or "#RRGGBB(AA)"
 void ReadValue(const Json& j, TemplateRef& out, ReadContext& ctx);
 // Non-template part of reference reading: the live object named by a local id (or null for 0/null).
@@ -127,7 +129,7 @@ void ReadStruct(const Json& j, const TypeInfo& type, void* object, ReadContext& 
 bool ReadEnumValue(const Json& j, const EnumName* names, size_t count, int& out, ReadContext& ctx);
 
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void ReadValue(const Json& j, E& out, ReadContext& ctx) {
     int raw = static_cast<int>(out);
     if constexpr (NamedEnum<E>) {
@@ -143,7 +145,7 @@ template <class X>
 void ReadValue(const Json& j, std::vector<X>& out, ReadContext& ctx);
 
 template <class X>
-    requires Reflectable<X>
+requires Reflectable<X>
 void ReadValue(const Json& j, X& out, ReadContext& ctx) {
     ReadStruct(j, TypeOf<X>(), &out, ctx);
 }
@@ -184,29 +186,32 @@ public:
 
     template <class M>
     TypeBuilder& Field(std::string name, M T::*member) {
-        m_info.fields.push_back({std::move(name), [member](void* object, const Json& value, ReadContext& ctx) {
-                                     ReadValue(value, static_cast<T*>(object)->*member, ctx);
-                                 }});
+        m_info.fields.push_back(
+            {std::move(name), [member](void* object, const Json& value, ReadContext& ctx) {
+                 ReadValue(value, static_cast<T*>(object)->*member, ctx);
+             }});
         return *this;
     }
 
     TypeBuilder& Method(std::string name, void (T::*method)()) {
-        m_info.methods.push_back({std::move(name), [method](void* object) { (static_cast<T*>(object)->*method)(); }});
+        m_info.methods.push_back(
+            {std::move(name), [method](void* object) { (static_cast<T*>(object)->*method)(); }});
         return *this;
     }
 
     // Takes over the fields and methods of a base type, reading them through the base pointer.
     template <class B>
-        requires std::is_base_of_v<B, T> && Reflectable<B>
-    TypeBuilder& Base() {
+    requires std::is_base_of_v<B, T> && Reflectable<B> TypeBuilder& Base() {
         const TypeInfo& base = TypeOf<B>();
         for (const FieldInfo& f : base.fields)
-            m_info.fields.push_back({f.name, [read = f.read](void* object, const Json& value, ReadContext& ctx) {
-                                         read(static_cast<B*>(static_cast<T*>(object)), value, ctx);
-                                     }});
+            m_info.fields.push_back(
+                {f.name, [read = f.read](void* object, const Json& value, ReadContext& ctx) {
+                     read(static_cast<B*>(static_cast<T*>(object)), value, ctx);
+                 }});
         for (const MethodInfo& m : base.methods)
-            m_info.methods.push_back(
-                {m.name, [invoke = m.invoke](void* object) { invoke(static_cast<B*>(static_cast<T*>(object))); }});
+            m_info.methods.push_back({m.name, [invoke = m.invoke](void* object) {
+                                          invoke(static_cast<B*>(static_cast<T*>(object)));
+                                      }});
         return *this;
     }
 

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/platform/Application.h"
-#include "engine/ui/CanvasScaler.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LiveList.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 

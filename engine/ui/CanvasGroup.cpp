@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
-#include "engine/platform/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Log.h"
 #include "engine/scene/TypeRegistry.h"
 
 namespace engine {

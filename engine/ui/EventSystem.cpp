@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasGroup.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/ui/Graphic.h"
-#include "engine/platform/Input.h"
-#include "engine/ui/LayoutRebuilder.h"
 #include "engine/core/LiveList.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/Input.h"
+#include "engine/scene/TypeRegistry.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
-#include "engine/core/Transform.h"
-#include "engine/scene/TypeRegistry.h"
 
 namespace engine {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/ui/CanvasGroup.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LiveList.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {

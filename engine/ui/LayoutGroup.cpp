@@ -6,12 +6,12 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/LiveList.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/Log.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutRebuilder.h"
-#include "engine/core/LiveList.h"
-#include "engine/platform/Log.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/core/Transform.h"
 
 namespace engine {
 

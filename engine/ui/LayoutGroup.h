@@ -8,8 +8,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/ui/TextAnchor.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/ui/TextAnchor.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 #include "engine/ui/LayoutRebuilder.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/core/Transform.h"
 
 namespace engine {
 

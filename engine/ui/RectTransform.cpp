@@ -4,12 +4,12 @@
 
 #include <cmath>
 
-#include "engine/ui/Canvas.h"
 #include "engine/core/GameObject.h"
-#include "engine/ui/LayoutRebuilder.h"
-#include "engine/platform/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Log.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/LayoutRebuilder.h"
 
 namespace engine {
 

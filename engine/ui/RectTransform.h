@@ -8,9 +8,9 @@
 // from the chain of parent rects up to the root Canvas, which maps canvas units to screen pixels.
 #include <cstdint>
 
-#include "engine/platform/Application.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/platform/Application.h"
 
 namespace engine {
 

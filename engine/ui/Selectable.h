@@ -2,9 +2,9 @@
 // Base of the interactive widgets: the interactable flag, the graphic that shows the state, and
 // the colour tint of each state, applied to that graphic as Graphic::tint().
 #include "engine/core/Component.h"
-#include "engine/ui/Graphic.h"
 #include "engine/core/Math.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/ui/Graphic.h"
 
 namespace engine {
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/world/Camera.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/world/Camera.h"
 
 namespace engine {
 namespace {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/scene/EnumNames.h"
 #include "engine/core/Math.h"
+#include "engine/scene/EnumNames.h"
 
 namespace engine {
 

@@ -10,7 +10,8 @@ int BuildingInfluence::powerLevel() const {
     if (!(influence >= 0.0001f)) return 0;  // also NaN
     const float floored = std::floor(influence);
     // Saturate instead of overflowing the int conversion.
-    if (floored >= static_cast<float>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (floored >= static_cast<float>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
     return std::max(1, static_cast<int>(floored));
 }
 

@@ -26,7 +26,8 @@ void BuildingSlot::Reflect(engine::TypeBuilder<BuildingSlot>& t) {
 void BuildingSlot::Awake() {
     ObjectTrackerExtensions::Track<BuildingSlot>(this);
     if (m_slotId.empty())
-        engine::Log::Warning("BuildingSlot on '" + gameObject().name() + "' has no slot id; it shares the entry ''");
+        engine::Log::Warning("BuildingSlot on '" + gameObject().name() +
+                             "' has no slot id; it shares the entry ''");
     const SlotProgress& record = progress();
     // Another slot may have opened this one before it woke up.
     m_isUnlocked = m_isUnlocked || m_isUnlockedByDefault || record.wasBuiltAtSomePoint();
@@ -88,7 +89,8 @@ void BuildingSlot::TryToUnlockOtherSlots() {
 void BuildingSlot::OnBuildingPressed() {
     if (!isMilestoneReached()) return;
     onBuildingSlotSelected.Invoke();
-    if (ICameraMover* mover = ObjectTracker::GetAny<ICameraMover>()) mover->MoveToCenterOn(transform().position());
+    if (ICameraMover* mover = ObjectTracker::GetAny<ICameraMover>())
+        mover->MoveToCenterOn(transform().position());
     IBuildingPopups* popups = ObjectTracker::GetAny<IBuildingPopups>();
     if (!popups) {
         engine::Log::Warning("BuildingSlot '" + m_slotId + "': no building popups to open");

@@ -20,7 +20,9 @@ class BuildingSlot : public engine::Component {
 public:
     const std::string& slotId() const { return m_slotId; }
     int milestoneRequired() const { return m_milestoneRequired; }
-    const std::vector<engine::AssetRef<BuildingConfig>>& predefinedOptions() const { return m_predefinedOptions; }
+    const std::vector<engine::AssetRef<BuildingConfig>>& predefinedOptions() const {
+        return m_predefinedOptions;
+    }
 
     bool isUnlocked() const { return m_isUnlocked; }
     // Stores the flag and shows or hides the tap target; the same value does nothing.

@@ -18,7 +18,8 @@ void ShowCircle(BuildingSlotInfluenceZoneVisual* circle, bool visible, float rad
                 const engine::Color& color) {
     if (!circle) return;
     // A hidden circle first jumps, still hidden, to 90 % of its radius so that it grows into place.
-    if (visible && radius > 0.001f && !circle->isVisible()) circle->UpdateZone(false, 0.9f * radius, false, color);
+    if (visible && radius > 0.001f && !circle->isVisible())
+        circle->UpdateZone(false, 0.9f * radius, false, color);
     circle->UpdateZone(visible, radius, animated, color);
 }
 
@@ -35,7 +36,8 @@ void BuildingSlotInfluenceZoneLogic::Reflect(engine::TypeBuilder<BuildingSlotInf
 void BuildingSlotInfluenceZoneLogic::Awake() {
     ObjectTrackerExtensions::Track<BuildingSlotInfluenceZoneLogic>(this);
     if (!m_buildingSlot) m_buildingSlot = GetComponent<BuildingSlot>();
-    if (!m_buildingSlot) engine::Log::Warning("BuildingSlotInfluenceZoneLogic on '" + gameObject().name() + "' has no slot");
+    if (!m_buildingSlot)
+        engine::Log::Warning("BuildingSlotInfluenceZoneLogic on '" + gameObject().name() + "' has no slot");
 }
 
 BuildingSlotInfluenceZoneVisual* BuildingSlotInfluenceZoneLogic::zoneVisualCurrent() const {
@@ -61,7 +63,9 @@ void BuildingSlotInfluenceZoneLogic::OnDisable() {
     m_listenedSlot.Reset();
 }
 
-void BuildingSlotInfluenceZoneLogic::Start() { UpdateZoneVisuals(false, false); }
+void BuildingSlotInfluenceZoneLogic::Start() {
+    UpdateZoneVisuals(false, false);
+}
 
 void BuildingSlotInfluenceZoneLogic::ShowSelected() {
     HideAllOtherZones();
@@ -73,14 +77,17 @@ void BuildingSlotInfluenceZoneLogic::UpdateZoneVisuals(bool isVisible, bool anim
     const AllBuildingsConfig* config = CityServices::BuildingsConfig();
     if (!slot || !config) return;
     const SlotProgress& record = slot->progress();
-    const int evolution = BuildingsConfigExtensionsEvolution::GetEvolutionInfo(config->GetEvolutionConfig(), record.powerLevel).currentEvolutionNumber;
+    const int evolution =
+        BuildingsConfigExtensionsEvolution::GetEvolutionInfo(config->GetEvolutionConfig(), record.powerLevel)
+            .currentEvolutionNumber;
     if (evolution != m_currentEvolutionNumber) {
         // The circle that showed the current evolution now shows the previous one.
         std::swap(m_zoneVisualCurrent, m_zoneVisualPrevious);
         m_currentEvolutionNumber = evolution;
     }
     const float radius = GetBuildingInfluenceRadius(record, InfluenceType::Houses, *config, evolution);
-    const float previousRadius = GetBuildingInfluenceRadius(record, InfluenceType::Houses, *config, evolution - 1);
+    const float previousRadius =
+        GetBuildingInfluenceRadius(record, InfluenceType::Houses, *config, evolution - 1);
     ShowCircle(m_zoneVisualCurrent.Get(), isVisible, radius, animated, m_zoneColorCurrent);
     ShowCircle(m_zoneVisualPrevious.Get(), isVisible && radius < previousRadius, previousRadius, animated,
                m_zoneColorPrevious);

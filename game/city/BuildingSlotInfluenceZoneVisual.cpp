@@ -4,10 +4,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/animation/TweenManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/world/LineRenderer.h"
-#include "engine/animation/TweenManager.h"
 
 namespace Game {
 
@@ -26,13 +26,18 @@ void BuildingSlotInfluenceZoneVisual::Awake() {
     circle->SetEnabled(false);
 }
 
-void BuildingSlotInfluenceZoneVisual::OnDestroy() { KillAnimations(); }
+void BuildingSlotInfluenceZoneVisual::OnDestroy() {
+    KillAnimations();
+}
 
-engine::LineRenderer* BuildingSlotInfluenceZoneVisual::line() const { return m_lineRenderer.Get(); }
+engine::LineRenderer* BuildingSlotInfluenceZoneVisual::line() const {
+    return m_lineRenderer.Get();
+}
 
 void BuildingSlotInfluenceZoneVisual::KillAnimations() {
     if (engine::Engine::Exists())
-        engine::Engine::Get().tweens().Kill(static_cast<const void*>(static_cast<const engine::Object*>(this)));
+        engine::Engine::Get().tweens().Kill(
+            static_cast<const void*>(static_cast<const engine::Object*>(this)));
 }
 
 bool BuildingSlotInfluenceZoneVisual::Drawable(float radius) const {
@@ -45,7 +50,8 @@ void BuildingSlotInfluenceZoneVisual::DrawCircle(float radius) {
     if (!circle) return;
     const float dots = m_dotsPerRadius * radius;
     // Capped so that a wild radius cannot exceed what a line holds.
-    const int k = static_cast<int>(std::min(std::ceil(dots), static_cast<float>(engine::LineRenderer::kMaxPositions - 1)));
+    const int k = static_cast<int>(
+        std::min(std::ceil(dots), static_cast<float>(engine::LineRenderer::kMaxPositions - 1)));
     if (!Drawable(radius)) {
         circle->SetEnabled(false);
         return;
@@ -93,8 +99,7 @@ void BuildingSlotInfluenceZoneVisual::UpdateZone(bool shouldBeVisible, float new
         .SetEase(engine::Ease::OutQuad)
         .SetTarget(*this)
         .OnComplete([this, visible]() {
-            if (engine::LineRenderer* l = line())
-                l->SetEnabled(visible && Drawable(m_currentRadius));
+            if (engine::LineRenderer* l = line()) l->SetEnabled(visible && Drawable(m_currentRadius));
         });
     tweens.Virtual(m_currentRadius, radius, duration, [this](float r) { DrawCircle(r); })
         .SetEase(engine::Ease::InOutQuad)

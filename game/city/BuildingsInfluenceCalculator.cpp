@@ -16,12 +16,14 @@ void BuildingsInfluenceCalculator::Prepare(InfluenceType influenceType) {
     const AllBuildingsConfig* config = CityServices::BuildingsConfig();
     if (!config) return;
     const BuildingsEvolutionConfig& table = config->GetEvolutionConfig();
-    const size_t needed = table.UsableEvolutions().size() * static_cast<size_t>(ObjectTracker::Count<BuildingSlot>());
+    const size_t needed =
+        table.UsableEvolutions().size() * static_cast<size_t>(ObjectTracker::Count<BuildingSlot>());
     if (m_areasBuffer.capacity() < needed) m_areasBuffer.reserve(needed + 1);
     for (BuildingSlot* slot : ObjectTracker::Get<BuildingSlot>()) {
         const SlotProgress& record = slot->progress();
-        const int evolutions =
-            BuildingsConfigExtensionsEvolution::GetEvolutionInfo(table, GetPowerLevelForInfluence(record, influenceType)).currentEvolutionNumber;
+        const int evolutions = BuildingsConfigExtensionsEvolution::GetEvolutionInfo(
+                                   table, GetPowerLevelForInfluence(record, influenceType))
+                                   .currentEvolutionNumber;
         const engine::Vec3 position = slot->transform().position();
         for (int e = 1; e <= evolutions; ++e) {
             const float radius = GetBuildingInfluenceRadius(record, influenceType, *config, e);
@@ -33,7 +35,8 @@ void BuildingsInfluenceCalculator::Prepare(InfluenceType influenceType) {
     }
 }
 
-BuildingInfluence BuildingsInfluenceCalculator::GetTotalInfluenceForPoint(const engine::Vec3& worldPosition) const {
+BuildingInfluence BuildingsInfluenceCalculator::GetTotalInfluenceForPoint(
+    const engine::Vec3& worldPosition) const {
     float total = 0;
     float bestDistance = 999999;
     BuildingInfluence result;

@@ -1,7 +1,7 @@
 #pragma once
 // The background (sky) colour of a camera per skin: m_camera, or the main camera when unset.
-#include "engine/world/Camera.h"
 #include "engine/core/Math.h"
+#include "engine/world/Camera.h"
 #include "game/city/SkinApplier.h"
 
 namespace Game {

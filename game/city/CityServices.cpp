@@ -31,6 +31,8 @@ const AllBuildingsConfig* CityServices::BuildingsConfig() {
     return GetOrWarn<const AllBuildingsConfig>("AllBuildingsConfig");
 }
 
-IEventBus* CityServices::Bus() { return GetOrWarn<IEventBus>("event bus"); }
+IEventBus* CityServices::Bus() {
+    return GetOrWarn<IEventBus>("event bus");
+}
 
 }  // namespace Game

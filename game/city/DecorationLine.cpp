@@ -5,8 +5,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/world/LineRenderer.h"
 #include "engine/platform/Rng.h"
+#include "engine/world/LineRenderer.h"
 #include "game/core/ObjectTrackerExtensions.h"
 
 namespace Game {
@@ -39,7 +39,9 @@ void DecorationLine::Awake() {
     if (engine::GameObject* container = m_decorContainer.Get()) container->SetActive(false);
 }
 
-engine::LineRenderer* DecorationLine::line() const { return m_lineRenderer.Get(); }
+engine::LineRenderer* DecorationLine::line() const {
+    return m_lineRenderer.Get();
+}
 
 std::pair<engine::Vec3, engine::Vec3> DecorationLine::GetBothPoints() const {
     return {transform().position(), transform().TransformPoint({m_offset.x, 0, m_offset.y})};

@@ -19,7 +19,9 @@ void DecorationLineActivator::OnDisable() {
     m_subscription.reset();
 }
 
-void DecorationLineActivator::Start() { ActivateDecorationLines(false); }
+void DecorationLineActivator::Start() {
+    ActivateDecorationLines(false);
+}
 
 void DecorationLineActivator::ActivateDecorationLines(bool animated) {
     m_calculator.Prepare(InfluenceType::Decorations);

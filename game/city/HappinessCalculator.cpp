@@ -38,22 +38,25 @@ float HappinessCalculator::CalculateInfluence(const std::vector<HappinessInfluen
 
 HappinessCounts HappinessCalculator::GatherCounts() {
     HappinessCounts counts;
-    for (IHappinessSource* source : ObjectTracker::Get<IHappinessSource>()) source->AddHappinessCounts(counts);
+    for (IHappinessSource* source : ObjectTracker::Get<IHappinessSource>())
+        source->AddHappinessCounts(counts);
     return counts;
 }
 
 int HappinessCalculator::CalculateHappiness(const HappinessCounts& counts) const {
-    const float roadPercent = counts.roadConnections > 0 ? static_cast<float>(counts.damagedRoads) /
-                                                               static_cast<float>(counts.roadConnections) * 100.0f
-                                                         : 0.0f;
+    const float roadPercent =
+        counts.roadConnections > 0
+            ? static_cast<float>(counts.damagedRoads) / static_cast<float>(counts.roadConnections) * 100.0f
+            : 0.0f;
     const float housePercent = counts.housesTotal > 0
                                    ? static_cast<float>(counts.housesBurnt + counts.housesBurning) /
                                          static_cast<float>(counts.housesTotal) * 100.0f
                                    : 0.0f;
     const float sum = std::ceil(CalculateInfluence(m_destroyedRoadsInfluence, roadPercent) +
                                 CalculateInfluence(m_destroyedBuildingsInfluence, housePercent));
-    const float bounded = std::clamp(std::isfinite(sum) ? sum : 0.0f, static_cast<float>(std::numeric_limits<int>::min()),
-                                     static_cast<float>(std::numeric_limits<int>::max() / 2));
+    const float bounded =
+        std::clamp(std::isfinite(sum) ? sum : 0.0f, static_cast<float>(std::numeric_limits<int>::min()),
+                   static_cast<float>(std::numeric_limits<int>::max() / 2));
     return std::max(static_cast<int>(bounded), m_minHappinessValue);
 }
 

@@ -22,7 +22,9 @@ namespace {
 // Scenes are hand-made; anything beyond this is a typo that would spawn millions of objects.
 constexpr int kMaxCellsPerAxis = 256;
 
-engine::Rng SeededGenerator(int seed) { return engine::Rng(static_cast<uint64_t>(static_cast<int64_t>(seed))); }
+engine::Rng SeededGenerator(int seed) {
+    return engine::Rng(static_cast<uint64_t>(static_cast<int64_t>(seed)));
+}
 
 // Fisher-Yates from the last entry down, with the defined generator, so a seed gives one order everywhere.
 template <class T>
@@ -50,7 +52,9 @@ int GridSeedFor(const engine::Vec3& position) {
                                        static_cast<double>(std::numeric_limits<int>::max())));
 }
 
-std::string CellText(CellPosition p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
+std::string CellText(CellPosition p) {
+    return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
+}
 
 bool IsDefaultHouse(const AllowedConfig& allowed) {
     return allowed.config && allowed.config->blockSize.x == 1 && allowed.config->blockSize.y == 1 &&
@@ -59,7 +63,9 @@ bool IsDefaultHouse(const AllowedConfig& allowed) {
 
 }  // namespace
 
-HouseSlot* HouseGrid::HouseRange::Iterator::operator*() const { return (*m_cells)[m_index].slot.Get(); }
+HouseSlot* HouseGrid::HouseRange::Iterator::operator*() const {
+    return (*m_cells)[m_index].slot.Get();
+}
 
 void HouseGrid::HouseRange::Iterator::Skip() {
     while (m_index < m_cells->size()) {
@@ -82,7 +88,8 @@ void HouseGrid::Reflect(engine::TypeBuilder<HouseGrid>& t) {
 void HouseGrid::Awake() {
     ObjectTrackerExtensions::Track<HouseGrid>(this);
     m_seed = GridSeedFor(transform().position());
-    if (!m_content) engine::Log::Error("HouseGrid '" + gameObject().name() + "' has no content; it stays empty");
+    if (!m_content)
+        engine::Log::Error("HouseGrid '" + gameObject().name() + "' has no content; it stays empty");
     m_defaultHouses.clear();
     if (m_content)
         for (const AllowedConfig& allowed : m_content->allowedConfigs)
@@ -105,8 +112,10 @@ void HouseGrid::CreateCells() {
     for (int x = 0; x < size.x; ++x) {
         for (int y = 0; y < size.y; ++y) {
             const CellPosition position{x, y};
-            if (std::find(m_excludedCells.begin(), m_excludedCells.end(), position) != m_excludedCells.end()) continue;
-            engine::GameObject* object = m_houseSlotPrefab ? engine::Instantiate(m_houseSlotPrefab, parent) : nullptr;
+            if (std::find(m_excludedCells.begin(), m_excludedCells.end(), position) != m_excludedCells.end())
+                continue;
+            engine::GameObject* object =
+                m_houseSlotPrefab ? engine::Instantiate(m_houseSlotPrefab, parent) : nullptr;
             if (!object) {
                 object = engine::GameObject::Create("HouseSlot " + CellText(position));
                 object->transform().SetParent(parent, false);
@@ -134,12 +143,15 @@ void HouseGrid::OnDisable() {
     m_levelListeners.clear();
 }
 
-void HouseGrid::Start() { SetUpCells(); }
+void HouseGrid::Start() {
+    SetUpCells();
+}
 
 void HouseGrid::SetUpCells() {
     engine::Rng generator = SeededGenerator(m_seed);
     for (const HouseCell& cell : m_cells)
-        if (HouseSlot* slot = cell.slot.Get()) slot->SetInfluenceMultiplier(GetInfluenceMultiplier(cell.position, generator));
+        if (HouseSlot* slot = cell.slot.Get())
+            slot->SetInfluenceMultiplier(GetInfluenceMultiplier(cell.position, generator));
 
     // A cell waiting for evolution n only counts what goes beyond full earlier evolutions.
     const AllBuildingsConfig* buildings = CityServices::BuildingsConfig();
@@ -182,7 +194,8 @@ float HouseGrid::GetInfluenceMultiplier(CellPosition position, engine::Rng& gene
     const int m = std::min(m_gridSize.x, m_gridSize.y);
     engine::Vec2 range = maxRange;
     if (m > 2) {
-        const int d = std::min({position.x, position.y, m_gridSize.x - 1 - position.x, m_gridSize.y - 1 - position.y});
+        const int d =
+            std::min({position.x, position.y, m_gridSize.x - 1 - position.x, m_gridSize.y - 1 - position.y});
         const float half = std::floor(static_cast<float>(m - 1) * 0.5f);
         const float t = std::clamp(static_cast<float>(d) / half, 0.0f, 1.0f);
         range = (1 - t) * minRange + t * maxRange;
@@ -198,7 +211,9 @@ void HouseGrid::LateUpdate() {
     TryToUpgradeHouseGrid(true);
 }
 
-float HouseGrid::AnimationDelay() const { return m_content ? m_content->upgradeAnimationDelayRandom() : 0; }
+float HouseGrid::AnimationDelay() const {
+    return m_content ? m_content->upgradeAnimationDelayRandom() : 0;
+}
 
 void HouseGrid::RebuildUpgradeMatrix() {
     m_upgradeMatrix.clear();
@@ -213,7 +228,8 @@ void HouseGrid::RebuildUpgradeMatrix() {
             const Vector3Int& b = to->blockSize;
             if (b.x < a.x || b.y < a.y || b.z < a.z) continue;
             const bool sameSize = a == b;
-            if (sameSize ? from->GetMaxLevel() >= to->GetMinLevel() : from->GetMaxLevel() > to->GetMinLevel()) continue;
+            if (sameSize ? from->GetMaxLevel() >= to->GetMinLevel() : from->GetMaxLevel() > to->GetMinLevel())
+                continue;
             auto& targets = m_upgradeMatrix[a];
             if (std::find(targets.begin(), targets.end(), to) == targets.end()) targets.push_back(to);
         }
@@ -286,7 +302,8 @@ bool HouseGrid::CanUpgradeCell(const HouseCell& cell, const HouseConfig& upgrade
     if (!m_content) return true;
     m_existingConfigsCount.clear();
     for (const HouseCell& c : m_cells)
-        if (const HouseSlot* slot = c.slot.Get(); slot && slot->config()) ++m_existingConfigsCount[slot->config()];
+        if (const HouseSlot* slot = c.slot.Get(); slot && slot->config())
+            ++m_existingConfigsCount[slot->config()];
     const int existing = m_existingConfigsCount[&upgrade];
     for (const AllowedConfig& allowed : m_content->allowedConfigs)
         if (allowed.config.get() == &upgrade && allowed.limit >= 1 && existing >= allowed.limit) return false;
@@ -311,7 +328,8 @@ void HouseGrid::TryToDowngradeHouseGrid(bool animated) {
                 HouseSlot* covered = GetCell({cell.position.x + i, cell.position.y + j});
                 if (!covered) continue;
                 const int k = engine::Random::Range(0, static_cast<int>(m_defaultHouses.size()));
-                covered->SetHouseConfig(m_defaultHouses[static_cast<size_t>(k)].config.get(), animated, delay);
+                covered->SetHouseConfig(m_defaultHouses[static_cast<size_t>(k)].config.get(), animated,
+                                        delay);
             }
         }
     }
@@ -380,7 +398,8 @@ const HouseCell* HouseGrid::FindCell(const HouseSlot* slot) const {
 }
 
 engine::Vec3 HouseGrid::GetCellCenterPositionLocal(CellPosition position) const {
-    return {static_cast<float>(position.x) * m_gridCellSize.x, 0, static_cast<float>(position.y) * m_gridCellSize.y};
+    return {static_cast<float>(position.x) * m_gridCellSize.x, 0,
+            static_cast<float>(position.y) * m_gridCellSize.y};
 }
 
 }  // namespace Game

@@ -28,7 +28,9 @@ public:
     public:
         class Iterator {
         public:
-            Iterator(const std::vector<HouseCell>* cells, size_t index) : m_cells(cells), m_index(index) { Skip(); }
+            Iterator(const std::vector<HouseCell>* cells, size_t index) : m_cells(cells), m_index(index) {
+                Skip();
+            }
             HouseSlot* operator*() const;
             Iterator& operator++() {
                 ++m_index;
@@ -73,7 +75,8 @@ public:
     void TryToUpgradeHouseGrid(bool animated);
     void TryToDowngradeHouseGrid(bool animated);
     bool CanUpgradeCell(const HouseCell& cell, const HouseConfig& upgrade) const;
-    void TryToUpgradeCell(const HouseCell& cell, const std::vector<const HouseConfig*>& candidates, bool animated);
+    void TryToUpgradeCell(const HouseCell& cell, const std::vector<const HouseConfig*>& candidates,
+                          bool animated);
 
     static void Reflect(engine::TypeBuilder<HouseGrid>& t);
 

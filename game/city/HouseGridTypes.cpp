@@ -18,7 +18,8 @@ void ReadValue(const engine::Json& j, CellPosition& out, engine::ReadContext& ct
 }
 
 void EvolutionRequired::Reflect(engine::TypeBuilder<EvolutionRequired>& t) {
-    t.Field("position", &EvolutionRequired::position).Field("evolutionNumber", &EvolutionRequired::evolutionNumber);
+    t.Field("position", &EvolutionRequired::position)
+        .Field("evolutionNumber", &EvolutionRequired::evolutionNumber);
 }
 
 }  // namespace Game

@@ -15,7 +15,9 @@ void HouseSlot::Reflect(engine::TypeBuilder<HouseSlot>& t) {
         .Field("m_evolutionRequired", &HouseSlot::m_evolutionRequired);
 }
 
-void HouseSlot::Awake() { ObjectTrackerExtensions::Track<HouseSlot>(this); }
+void HouseSlot::Awake() {
+    ObjectTrackerExtensions::Track<HouseSlot>(this);
+}
 
 void HouseSlot::SetHouseConfig(const HouseConfig* newConfig, bool animated, float animationDelay) {
     if (newConfig == m_config) return;
@@ -23,7 +25,8 @@ void HouseSlot::SetHouseConfig(const HouseConfig* newConfig, bool animated, floa
     onHouseConfigChanged.Invoke(currentInfluenceFinal(), animated, animationDelay);
 }
 
-void HouseSlot::SetBuildingsInfluence(const BuildingInfluence& influence, bool animated, float animationDelay) {
+void HouseSlot::SetBuildingsInfluence(const BuildingInfluence& influence, bool animated,
+                                      float animationDelay) {
     if (influence.IsSame(m_currentInfluenceRaw)) return;
     m_currentInfluenceRaw = influence;
     onLevelUpdated.Invoke(currentInfluenceFinal(), animated, animationDelay);
@@ -32,7 +35,8 @@ void HouseSlot::SetBuildingsInfluence(const BuildingInfluence& influence, bool a
 BuildingInfluence HouseSlot::currentInfluenceFinal() const {
     if (m_currentInfluenceRaw.strongestEvolutionNumber < m_evolutionRequired) return {};
     BuildingInfluence adjusted = m_currentInfluenceRaw;
-    adjusted.influence = m_influenceMultiplier * std::max(0.0f, m_currentInfluenceRaw.influence + m_influenceOffset);
+    adjusted.influence =
+        m_influenceMultiplier * std::max(0.0f, m_currentInfluenceRaw.influence + m_influenceOffset);
     return adjusted;
 }
 
@@ -44,7 +48,8 @@ bool HouseSlot::IsAffectedBySomeAccident() const {
 engine::TemplateRef HouseSlot::GetHouseVisualPrefab() const {
     if (!m_config) return {};
     const auto* accident = gameObject().GetComponent<IHouseAccidentState>();
-    if (accident && accident->isBurnt() && m_config->burntVisuals && !m_config->burntVisuals->variants.empty()) {
+    if (accident && accident->isBurnt() && m_config->burntVisuals &&
+        !m_config->burntVisuals->variants.empty()) {
         const auto& variants = m_config->burntVisuals->variants;
         return variants[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(variants.size())))];
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The start and end colour of one line per skin.
-#include "engine/world/LineRenderer.h"
 #include "engine/core/Math.h"
+#include "engine/world/LineRenderer.h"
 #include "game/city/SkinApplier.h"
 
 namespace Game {

@@ -19,7 +19,8 @@ namespace Game {
 namespace {
 
 int Saturate(int64_t value) {
-    return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 }  // namespace
@@ -31,7 +32,8 @@ void Population::Reflect(engine::TypeBuilder<Population>& t) {
 void Population::Awake() {
     ObjectTrackerExtensions::Track<Population>(this);
     if (!m_populationConfig)
-        engine::Log::Error("Population on '" + gameObject().name() + "' has no population config; houses count 0");
+        engine::Log::Error("Population on '" + gameObject().name() +
+                           "' has no population config; houses count 0");
 }
 
 void Population::OnEnable() {
@@ -60,7 +62,8 @@ int Population::CalculateSlotPopulation(const HouseSlot& slot) const {
     const int level = influence.powerLevel();
     if (level < 1 || !m_populationConfig || m_populationConfig->populationPerHouseLevel.empty()) return 0;
     const auto& perLevel = m_populationConfig->populationPerHouseLevel;
-    const int index = std::clamp(influence.strongestEvolutionNumber - 1, 0, static_cast<int>(perLevel.size()) - 1);
+    const int index =
+        std::clamp(influence.strongestEvolutionNumber - 1, 0, static_cast<int>(perLevel.size()) - 1);
     return Saturate(static_cast<int64_t>(level) * perLevel[static_cast<size_t>(index)]);
 }
 
@@ -90,7 +93,8 @@ void Population::RecalculatePopulation(bool initialSetup) {
     IEventBus* bus = CityServices::Bus();
     if (!bus) return;
     bus->Post(OnPopulationValueUpdated{population});
-    if (m_cachedMilestone != previousMilestone) bus->Post(OnPopulationMilestoneUpdated{m_cachedMilestone, population});
+    if (m_cachedMilestone != previousMilestone)
+        bus->Post(OnPopulationMilestoneUpdated{m_cachedMilestone, population});
 }
 
 }  // namespace Game

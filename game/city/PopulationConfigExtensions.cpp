@@ -8,7 +8,8 @@
 namespace Game {
 
 float PopulationSummary::populationMilestoneProgress() const {
-    const float span = static_cast<float>(populationSinceLastMilestone) + static_cast<float>(populationTillNextMilestone);
+    const float span =
+        static_cast<float>(populationSinceLastMilestone) + static_cast<float>(populationTillNextMilestone);
     return span > 0 ? static_cast<float>(populationSinceLastMilestone) / span : 0.0f;
 }
 
@@ -18,7 +19,8 @@ PopulationSummary GetPopulationSummary(const PopulationConfig& config, int popul
     const int a = std::max(population, 0);
     const auto& m = config.milestones;
     if (m.empty() || m.back().populationRequired <= 0) {
-        engine::Log::Error("PopulationConfig '" + config.resourcePath() + "' needs milestones ending above 0");
+        engine::Log::Error("PopulationConfig '" + config.resourcePath() +
+                           "' needs milestones ending above 0");
         summary.populationSinceLastMilestone = a;
         return summary;
     }

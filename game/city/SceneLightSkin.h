@@ -1,7 +1,7 @@
 #pragma once
 // The colour of one light per skin.
-#include "engine/world/Light.h"
 #include "engine/core/Math.h"
+#include "engine/world/Light.h"
 #include "game/city/SkinApplier.h"
 
 namespace Game {

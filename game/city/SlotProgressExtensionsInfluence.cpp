@@ -10,8 +10,8 @@ namespace {
 
 enum class Quantity { Radius, Value };
 
-float AreaSize(const SlotProgress& slotProgress, InfluenceType influenceType, const AllBuildingsConfig& config,
-               int evolutionNumber, Quantity quantity) {
+float AreaSize(const SlotProgress& slotProgress, InfluenceType influenceType,
+               const AllBuildingsConfig& config, int evolutionNumber, Quantity quantity) {
     const BuildingsEvolutionConfig& table = config.GetEvolutionConfig();
     const std::vector<Evolution>& evolutions = table.UsableEvolutions();
     if (evolutionNumber <= 0 || evolutionNumber > static_cast<int>(evolutions.size())) return 0;
@@ -47,11 +47,12 @@ float GetBuildingInfluenceValue(const SlotProgress& slotProgress, InfluenceType 
     return AreaSize(slotProgress, influenceType, config, evolutionNumber, Quantity::Value);
 }
 
-float GetBuildingInfluenceRadiusCurrentEvolution(const SlotProgress& slotProgress, InfluenceType influenceType,
+float GetBuildingInfluenceRadiusCurrentEvolution(const SlotProgress& slotProgress,
+                                                 InfluenceType influenceType,
                                                  const AllBuildingsConfig& config) {
-    const int evolutionNumber =
-        BuildingsConfigExtensionsEvolution::GetEvolutionInfo(config.GetEvolutionConfig(), slotProgress.powerLevel)
-            .currentEvolutionNumber;
+    const int evolutionNumber = BuildingsConfigExtensionsEvolution::GetEvolutionInfo(
+                                    config.GetEvolutionConfig(), slotProgress.powerLevel)
+                                    .currentEvolutionNumber;
     return GetBuildingInfluenceRadius(slotProgress, influenceType, config, evolutionNumber);
 }
 
@@ -60,7 +61,8 @@ float GetFullEvolutionInfluence(const AllBuildingsConfig& config, int evolutionN
     const std::vector<Evolution>& evolutions = table.UsableEvolutions();
     if (evolutionNumber <= 0 || evolutionNumber > static_cast<int>(evolutions.size())) return 0;
     const Evolution& evolution = evolutions[static_cast<size_t>(evolutionNumber - 1)];
-    return table.initialInfluenceValue + evolution.influenceValuePerStar * static_cast<float>(evolution.starsCount);
+    return table.initialInfluenceValue +
+           evolution.influenceValuePerStar * static_cast<float>(evolution.starsCount);
 }
 
 }  // namespace Game

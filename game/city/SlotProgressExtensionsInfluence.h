@@ -15,7 +15,8 @@ float GetBuildingInfluenceRadius(const SlotProgress& slotProgress, InfluenceType
 float GetBuildingInfluenceValue(const SlotProgress& slotProgress, InfluenceType influenceType,
                                 const AllBuildingsConfig& config, int evolutionNumber);
 // The radius for the evolution of the slot's current power level.
-float GetBuildingInfluenceRadiusCurrentEvolution(const SlotProgress& slotProgress, InfluenceType influenceType,
+float GetBuildingInfluenceRadiusCurrentEvolution(const SlotProgress& slotProgress,
+                                                 InfluenceType influenceType,
                                                  const AllBuildingsConfig& config);
 // The value of a completed evolution (all its stars); 0 outside the table.
 float GetFullEvolutionInfluence(const AllBuildingsConfig& config, int evolutionNumber);

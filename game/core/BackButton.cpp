@@ -23,7 +23,8 @@ bool BackButton::OnBackButtonPressed() {
     engine::Event* handler = &m_onClickedEvent;
     if (engine::Button* button = m_attachToUiButton.Get()) {
         engine::Graphic* graphic = button->targetGraphic();
-        if (!button->enabled() || !button->interactable() || !graphic || !graphic->raycastTarget()) return false;
+        if (!button->enabled() || !button->interactable() || !graphic || !graphic->raycastTarget())
+            return false;
         handler = &button->onClick();
     }
     handler->Invoke();

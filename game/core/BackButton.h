@@ -1,9 +1,9 @@
 #pragma once
 // Lets the phone's back key (Escape on desktop) press an interface button or run a handler.
-#include "engine/ui/Button.h"
 #include "engine/core/Component.h"
 #include "engine/scene/Event.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/ui/Button.h"
 
 namespace Game {
 

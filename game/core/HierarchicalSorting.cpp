@@ -2,8 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/scene/SceneManager.h"
 
 namespace Game {
 

@@ -14,6 +14,8 @@ SessionTracker::SessionTracker() {
     m_helper = go->AddComponent<SessionTrackerHelper>();
 }
 
-SessionTrackerHelper* SessionTracker::helper() const { return m_helper.Get(); }
+SessionTrackerHelper* SessionTracker::helper() const {
+    return m_helper.Get();
+}
 
 }  // namespace Game

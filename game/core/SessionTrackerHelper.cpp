@@ -7,7 +7,9 @@
 
 namespace Game {
 
-void SessionTrackerHelper::Awake() { StartSession(); }
+void SessionTrackerHelper::Awake() {
+    StartSession();
+}
 
 void SessionTrackerHelper::StartSession() {
     m_lastAppPauseTime = engine::Time::realtimeSinceStartup();

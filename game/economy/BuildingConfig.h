@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Asset.h"
 #include "engine/core/Math.h"
+#include "engine/scene/Asset.h"
 #include "engine/scene/TypeRegistry.h"
 
 namespace Game {

@@ -2,8 +2,8 @@
 // One kind of house that may stand on a house grid: its footprint, turn and looks by level.
 #include <vector>
 
-#include "engine/scene/Asset.h"
 #include "engine/core/Math.h"
+#include "engine/scene/Asset.h"
 #include "engine/scene/TypeRegistry.h"
 #include "game/economy/BurntHouseConfig.h"
 #include "game/economy/Vector3Int.h"

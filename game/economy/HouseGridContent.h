@@ -2,8 +2,8 @@
 // What one house grid may contain, its influence multipliers and its timers.
 #include <vector>
 
-#include "engine/scene/Asset.h"
 #include "engine/core/Math.h"
+#include "engine/scene/Asset.h"
 #include "engine/scene/TypeRegistry.h"
 #include "game/economy/AllowedConfig.h"
 

@@ -1,10 +1,10 @@
 #include "game/feedback/DecorationLineVisual.h"
 
+#include "engine/animation/TransformTweens.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/platform/Log.h"
 #include "engine/world/ParticleEmitter.h"
-#include "engine/core/Transform.h"
-#include "engine/animation/TransformTweens.h"
 #include "game/city/DecorationLine.h"
 #include "game/feedback/VisualAnimation.h"
 

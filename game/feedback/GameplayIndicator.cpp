@@ -1,8 +1,8 @@
 #include "game/feedback/GameplayIndicator.h"
 
+#include "engine/animation/TransformTweens.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/animation/TransformTweens.h"
 
 namespace Game {
 

@@ -1,8 +1,8 @@
 #pragma once
 // A floating marker over the city (upgrade arrows, coins, goods): it spins and bobs while enabled
 // and scales in and out when shown or hidden.
-#include "engine/core/Component.h"
 #include "engine/animation/Tween.h"
+#include "engine/core/Component.h"
 #include "engine/scene/TypeRegistry.h"
 
 namespace Game {

@@ -5,9 +5,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Log.h"
-#include "engine/world/ParticleEmitter.h"
 #include "engine/platform/Rng.h"
 #include "engine/scene/Template.h"
+#include "engine/world/ParticleEmitter.h"
 #include "game/city/HouseSlot.h"
 #include "game/city/IHouseAccidentState.h"
 

@@ -4,8 +4,8 @@
 // while that popup (or any scene load) is under way.
 #include <string>
 
-#include "engine/core/Component.h"
 #include "engine/animation/Ease.h"
+#include "engine/core/Component.h"
 #include "engine/scene/TypeRegistry.h"
 
 namespace engine {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/world/ParticleEmitter.h"
 #include "engine/core/Transform.h"
+#include "engine/world/ParticleEmitter.h"
 
 namespace Game {
 

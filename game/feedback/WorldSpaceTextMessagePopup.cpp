@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "engine/world/Camera.h"
-#include "engine/core/GameObject.h"
-#include "engine/platform/Log.h"
-#include "engine/ui/Text.h"
-#include "engine/core/Transform.h"
 #include "engine/animation/TransformTweens.h"
 #include "engine/animation/TweenManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/Log.h"
+#include "engine/ui/Text.h"
+#include "engine/world/Camera.h"
 
 namespace Game {
 

@@ -2,9 +2,9 @@
 // A short text that rises from a point of the city and fades out, then destroys itself.
 #include <string>
 
+#include "engine/animation/Tween.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/animation/Tween.h"
 #include "engine/scene/TypeRegistry.h"
 
 namespace engine {

@@ -6,15 +6,15 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
-#include "engine/platform/Application.h"
-#include "engine/world/CameraRig.h"
-#include "engine/ui/CanvasScaler.h"
-#include "engine/core/GameObject.h"
-#include "engine/platform/Log.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/core/Transform.h"
 #include "engine/animation/TransformTweens.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Log.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/world/CameraRig.h"
 #include "game/core/ObjectTrackerExtensions.h"
 #include "game/input/GeometryHelpers.h"
 

@@ -2,9 +2,9 @@
 // Moves the ground marker the camera rig frames: panned by drags, animated to re-centre on a
 // tapped building, or following an object. Registers itself in the object tracker (also as the
 // city's ICameraMover).
+#include "engine/animation/Tween.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "engine/animation/Tween.h"
 #include "game/city/ICameraMover.h"
 #include "game/input/EaseSetting.h"
 

@@ -5,15 +5,15 @@
 #include <cmath>
 #include <glm/common.hpp>
 
-#include "engine/ui/CanvasGroup.h"
+#include "engine/animation/TweenManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/ui/Image.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Log.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/animation/TweenManager.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/Events.h"
 #include "game/core/IEventBus.h"
 #include "game/core/ObjectTrackerExtensions.h"

@@ -3,10 +3,10 @@
 // key shows or hides it with a fade; building something hides it shortly after.
 #include <memory>
 
+#include "engine/animation/Tween.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
-#include "engine/animation/Tween.h"
 #include "game/input/EaseSetting.h"
 
 namespace engine {

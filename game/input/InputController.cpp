@@ -6,22 +6,22 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 
-#include "engine/world/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/platform/Log.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Log.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/world/Camera.h"
 #include "game/core/Events.h"
 #include "game/core/IEventBus.h"
 #include "game/core/ObjectTracker.h"
 #include "game/core/Services.h"
 #include "game/input/CameraMover.h"
-#include "game/popups/ICancellableBuildingPopup.h"
 #include "game/input/InputButtonMarker.h"
 #include "game/input/OrthoCameraZoomControls.h"
 #include "game/input/RaycastUtilities.h"
+#include "game/popups/ICancellableBuildingPopup.h"
 
 namespace Game {
 namespace {

@@ -5,9 +5,9 @@
 #include <map>
 
 #include "engine/core/Component.h"
-#include "engine/platform/Input.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/platform/Input.h"
 
 namespace engine {
 template <class T>

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/platform/Application.h"
-#include "engine/world/CameraRig.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/world/CameraRig.h"
 #include "game/input/GeometryHelpers.h"
 
 namespace Game {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/ui/EventSystem.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 
 namespace Game {

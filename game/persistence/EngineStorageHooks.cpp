@@ -1,9 +1,9 @@
 #include "game/persistence/EngineStorageHooks.h"
 
-#include "engine/platform/Application.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Preferences.h"
 #include "game/persistence/PauseListener.h"
 

@@ -5,8 +5,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/platform/Log.h"
-#include "engine/world/ParticleEmitter.h"
 #include "engine/platform/Rng.h"
+#include "engine/world/ParticleEmitter.h"
 #include "game/city/BuildingSlot.h"
 #include "game/city/CityServices.h"
 #include "game/core/ObjectTracker.h"

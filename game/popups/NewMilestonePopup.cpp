@@ -8,8 +8,8 @@
 #include "game/city/Population.h"
 #include "game/city/PopulationConfigExtensions.h"
 #include "game/core/ObjectTracker.h"
-#include "game/scenes/SimplePopup.h"
 #include "game/popups/UpgradeBuildingPopup.h"
+#include "game/scenes/SimplePopup.h"
 
 namespace Game {
 

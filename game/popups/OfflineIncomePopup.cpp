@@ -3,12 +3,12 @@
 #include <climits>
 #include <cmath>
 
-#include "engine/world/Camera.h"
+#include "engine/animation/TweenManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Text.h"
-#include "engine/animation/TweenManager.h"
+#include "engine/world/Camera.h"
 #include "game/city/CityServices.h"
 #include "game/core/Services.h"
 #include "game/economy/BigNumbers.h"

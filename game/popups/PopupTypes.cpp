@@ -6,11 +6,11 @@
 #include "game/popups/CreateBuildingPopupCard.h"
 #include "game/popups/NewMilestonePopup.h"
 #include "game/popups/OfflineIncomePopup.h"
+#include "game/popups/SimpleButtonEffects.h"
+#include "game/popups/UpgradeBuildingPopup.h"
 #include "game/scenes/PopupAnimation.h"
 #include "game/scenes/SceneDeclarations.h"
-#include "game/popups/SimpleButtonEffects.h"
 #include "game/scenes/SimplePopup.h"
-#include "game/popups/UpgradeBuildingPopup.h"
 #include "modules/procedural_polygons/PolygonTypes.h"
 
 namespace Game {

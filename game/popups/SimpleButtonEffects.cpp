@@ -1,7 +1,7 @@
 #include "game/popups/SimpleButtonEffects.h"
 
-#include "engine/ui/Button.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 

@@ -6,14 +6,14 @@
 #include <climits>
 #include <cstdint>
 
-#include "engine/platform/Application.h"
+#include "engine/animation/TransformTweens.h"
 #include "engine/core/GameObject.h"
-#include "engine/ui/Image.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
-#include "engine/world/ParticleEmitter.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/animation/TransformTweens.h"
+#include "engine/world/ParticleEmitter.h"
 #include "game/city/BuildingSlot.h"
 #include "game/city/CityServices.h"
 #include "game/city/Population.h"
@@ -28,8 +28,8 @@
 #include "game/economy/Currency.h"
 #include "game/economy/SlotProgressTransitions.h"
 #include "game/persistence/IStorage.h"
-#include "game/scenes/PopupAnimation.h"
 #include "game/popups/SimpleButtonEffects.h"
+#include "game/scenes/PopupAnimation.h"
 #include "modules/procedural_polygons/ProceduralPolygon.h"
 
 namespace Game {

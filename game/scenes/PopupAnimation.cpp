@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/ui/CanvasGroup.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Log.h"
+#include "engine/ui/CanvasGroup.h"
 
 namespace Game {
 namespace {

@@ -1,10 +1,10 @@
 #include "game/scenes/SimplePopup.h"
 
 #include "engine/core/Engine.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/EventSystem.h"
 #include "game/scenes/PopupAnimation.h"
 
 namespace Game {

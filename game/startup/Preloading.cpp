@@ -4,15 +4,14 @@
 
 #include <memory>
 
-#include "engine/platform/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Rng.h"
 #include "game/core/BackButtonListener.h"
 #include "game/core/DefaultEventBus.h"
 #include "game/core/Events.h"
-#include "game/startup/GameTypes.h"
 #include "game/core/ObjectTrackerDebugInfo.h"
 #include "game/core/Services.h"
 #include "game/core/SessionTracker.h"
@@ -22,6 +21,7 @@
 #include "game/persistence/ElusiveIntJsonConverter.h"
 #include "game/persistence/TextAssetPersistentStorage.h"
 #include "game/persistence/TypedJsonStorageCore.h"
+#include "game/startup/GameTypes.h"
 
 namespace Game {
 namespace {
@@ -78,8 +78,8 @@ void Preloading::BeforeSceneLoad() {
 StartupSequence Preloading::InitializeEarly() {
     co_yield WaitOneFrame{};
     const double start = engine::Engine::Get().realtimeSinceStartup();
-    engine::Log::Info(
-        fmt::format("[Startup] InitializeEarly: {:.3f}", engine::Engine::Get().realtimeSinceStartup() - start));
+    engine::Log::Info(fmt::format("[Startup] InitializeEarly: {:.3f}",
+                                  engine::Engine::Get().realtimeSinceStartup() - start));
     co_yield WaitOneFrame{};
 }
 
@@ -97,8 +97,8 @@ StartupSequence Preloading::InitializeLate(bool sync) {
     PlayerProgress& progress = Services::Get<IStorage>()->GetRef<PlayerProgress>();
     progress.skinIndex = progress.skinIndex < 0 ? 1 : engine::Random::Range(0, 2);
     MaybeShowDebugMenu();
-    engine::Log::Info(fmt::format("[Startup] InitializeLate: {:.3f} [sync: {}]", engine.realtimeSinceStartup() - start,
-                                  sync ? "True" : "False"));
+    engine::Log::Info(fmt::format("[Startup] InitializeLate: {:.3f} [sync: {}]",
+                                  engine.realtimeSinceStartup() - start, sync ? "True" : "False"));
     co_yield WaitOneFrame{};
 }
 
@@ -107,7 +107,9 @@ void Preloading::FinishInitialization(StartupSequence& sequence) {
     }
 }
 
-bool Preloading::IsDebugMenuEnabled() { return engine::Application::isDebugBuild(); }
+bool Preloading::IsDebugMenuEnabled() {
+    return engine::Application::isDebugBuild();
+}
 
 void Preloading::MaybeShowDebugMenu() {
     if (!IsDebugMenuEnabled()) return;

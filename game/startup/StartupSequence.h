@@ -34,7 +34,8 @@ public:
     bool MoveNext() {
         if (!m_handle || m_handle.done()) return false;
         m_handle.resume();
-        if (m_handle.promise().error) std::rethrow_exception(std::exchange(m_handle.promise().error, nullptr));
+        if (m_handle.promise().error)
+            std::rethrow_exception(std::exchange(m_handle.promise().error, nullptr));
         return !m_handle.done();
     }
 

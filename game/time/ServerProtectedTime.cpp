@@ -9,8 +9,8 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Preferences.h"
-#include "engine/scene/ResourceCache.h"
 #include "engine/platform/WebRequests.h"
+#include "engine/scene/ResourceCache.h"
 #include "game/time/ServerTimeSettings.h"
 
 namespace Game {

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/scene/EnumNames.h"
 #include "engine/core/Math.h"
+#include "engine/scene/EnumNames.h"
 #include "engine/scene/TypeRegistry.h"
 
 namespace Brisk::ProceduralPolygons {

@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "engine/core/GameObject.h"
-#include "engine/platform/Log.h"
 #include "engine/core/Object.h"
+#include "engine/platform/Log.h"
 #include "engine/scene/TypeRegistry.h"
 #include "modules/procedural_polygons/PolygonStyles.h"
 #include "modules/procedural_polygons/ProceduralPolygon.h"

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "engine/core/GameObject.h"
-#include "engine/ui/Image.h"
 #include "engine/platform/Log.h"
+#include "engine/ui/Image.h"
 #include "modules/procedural_polygons/MeshGenerator.h"
 
 namespace Brisk::ProceduralPolygons {

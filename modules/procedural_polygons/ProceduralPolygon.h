@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/Graphic.h"
 #include "engine/core/Math.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "modules/procedural_polygons/Corner.h"
 #include "modules/procedural_polygons/CustomVertexHelper.h"
 #include "modules/procedural_polygons/MeshKey.h"

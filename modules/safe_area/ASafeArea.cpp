@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/ui/Canvas.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Log.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "modules/safe_area/CanvasChangeDetector.h"
 #include "modules/safe_area/Utils.h"
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/ui/Canvas.h"
 #include "engine/core/GameObject.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 
 namespace Brisk::SafeArea {
 namespace {

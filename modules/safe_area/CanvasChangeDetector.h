@@ -3,10 +3,10 @@
 // orientation or the screen's safe area changes, so safe-area containers recompute only then.
 #include <optional>
 
-#include "engine/platform/Application.h"
 #include "engine/core/Component.h"
-#include "engine/scene/EventT.h"
 #include "engine/core/Math.h"
+#include "engine/platform/Application.h"
+#include "engine/scene/EventT.h"
 
 namespace engine {
 class Canvas;

@@ -1,8 +1,8 @@
 #include "modules/safe_area/SafeAreaContainer.h"
 
+#include "engine/scene/TypeRegistry.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/scene/TypeRegistry.h"
 
 namespace Brisk::SafeArea {
 

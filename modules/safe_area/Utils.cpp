@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/ui/Canvas.h"
 #include "engine/core/GameObject.h"
-#include "engine/platform/Log.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Log.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 
 namespace Brisk::SafeArea {
 namespace {

@@ -4,24 +4,24 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/ui/Button.h"
-#include "engine/world/Camera.h"
-#include "engine/scene/Event.h"
+#include "app/common/StateDump.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Input.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/scene/Event.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/world/Camera.h"
 #include "game/city/BuildingSlot.h"
 #include "game/core/ObjectTracker.h"
-#include "game/startup/Preloading.h"
 #include "game/core/Services.h"
 #include "game/economy/Currency.h"
 #include "game/economy/SlotProgressTransitions.h"
-#include "game/popups/NewMilestonePopup.h"
 #include "game/popups/CreateBuildingPopupCard.h"
+#include "game/popups/NewMilestonePopup.h"
 #include "game/popups/OfflineIncomePopup.h"
-#include "app/common/StateDump.h"
+#include "game/startup/Preloading.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -50,8 +50,8 @@ protected:
     void TapSlot(const std::string& id) {
         for (Game::BuildingSlot* slot : Game::ObjectTracker::Get<Game::BuildingSlot>())
             if (slot->slotId() == id) {
-                const engine::Vec3 screen =
-                    engine::Camera::main()->WorldToScreenPoint(slot->transform().position() + engine::Vec3(0, 0.5f, 0));
+                const engine::Vec3 screen = engine::Camera::main()->WorldToScreenPoint(
+                    slot->transform().position() + engine::Vec3(0, 0.5f, 0));
                 TapAt({screen.x, screen.y});
                 return;
             }
@@ -81,7 +81,8 @@ protected:
     void BuildFirstSlotByTaps() {
         TapSlot("A1");
         std::vector<Game::CreateBuildingPopupCard*> cards;
-        for (auto* root : engine->scenes().GetActiveScene()->GetRootGameObjects()) root->GetComponentsInChildren(cards);
+        for (auto* root : engine->scenes().GetActiveScene()->GetRootGameObjects())
+            root->GetComponentsInChildren(cards);
         ASSERT_FALSE(cards.empty());
         TapAt(CenterOf(*cards[0]->gameObject().GetComponentInChildren<engine::Button>()));
         ASSERT_EQ(SlotOf(Dump(), "A1")["powerLevel"], 1);
@@ -96,7 +97,8 @@ TEST_F(PlayThroughTapsTest, BuildThenUpgradeThroughTaps) {
     ASSERT_EQ(dump["popup"], "create") << "a tap on an empty open slot offers buildings";
 
     std::vector<Game::CreateBuildingPopupCard*> cards;
-    for (auto* root : engine->scenes().GetActiveScene()->GetRootGameObjects()) root->GetComponentsInChildren(cards);
+    for (auto* root : engine->scenes().GetActiveScene()->GetRootGameObjects())
+        root->GetComponentsInChildren(cards);
     ASSERT_EQ(cards.size(), 2u) << "two cards";
     const float price = cards[0]->costValue();
     EXPECT_GT(price, 0.0f);
@@ -109,7 +111,8 @@ TEST_F(PlayThroughTapsTest, BuildThenUpgradeThroughTaps) {
     dump = Dump();
     EXPECT_EQ(SlotOf(dump, "A1")["buildingId"], offered);
     EXPECT_EQ(SlotOf(dump, "A1")["powerLevel"], 1);
-    EXPECT_NEAR(dump["money"].get<float>(), moneyBefore - price, 5.0f) << "paid the price (plus a little income)";
+    EXPECT_NEAR(dump["money"].get<float>(), moneyBefore - price, 5.0f)
+        << "paid the price (plus a little income)";
     EXPECT_EQ(dump["popup"], "none");
 
     // Earn enough for an upgrade, then tap the building and its upgrade button.
@@ -143,7 +146,7 @@ TEST_F(PlayThroughTapsTest, AnHourAwayOffersTheCappedOfflineIncomeOnceThroughIts
     const float cap = currency->MaxOfflineIncome();
 
     engine.clock().ShiftUtc(3600LL * 1000);  // the phone's clock moves on while the game is away
-    engine.Frames(20, 0.05f);                 // the popup scene loads and animates in
+    engine.Frames(20, 0.05f);                // the popup scene loads and animates in
     Json dump = Dump();
     ASSERT_EQ(dump["popup"], "offlineIncome");
     const float offered = dump["offlineIncome"].get<float>();
@@ -153,7 +156,8 @@ TEST_F(PlayThroughTapsTest, AnHourAwayOffersTheCappedOfflineIncomeOnceThroughIts
 
     std::vector<Game::OfflineIncomePopup*> popups;
     for (int i = 0; i < engine->scenes().sceneCount(); ++i)
-        for (auto* root : engine->scenes().GetSceneAt(i)->GetRootGameObjects()) root->GetComponentsInChildren(popups);
+        for (auto* root : engine->scenes().GetSceneAt(i)->GetRootGameObjects())
+            root->GetComponentsInChildren(popups);
     ASSERT_EQ(popups.size(), 1u);
     engine::Button* collect = nullptr;
     for (auto* root : popups[0]->gameObject().scene()->GetRootGameObjects())
@@ -220,7 +224,8 @@ TEST_F(PlayThroughTapsTest, AMilestoneOpensItsPopupAndTheSlotsWaitingForIt) {
 
     std::vector<Game::NewMilestonePopup*> popups;
     for (int i = 0; i < engine->scenes().sceneCount(); ++i)
-        for (auto* root : engine->scenes().GetSceneAt(i)->GetRootGameObjects()) root->GetComponentsInChildren(popups);
+        for (auto* root : engine->scenes().GetSceneAt(i)->GetRootGameObjects())
+            root->GetComponentsInChildren(popups);
     ASSERT_EQ(popups.size(), 1u);
     engine::Button* close = nullptr;
     for (auto* root : popups[0]->gameObject().scene()->GetRootGameObjects())

@@ -9,10 +9,10 @@
 #include "app/player/AudioPlayer.h"
 #include "app/player/PlayerApp.h"
 #include "app/player/PlayerOptions.h"
-#include "engine/world/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Preferences.h"
+#include "engine/world/AudioSource.h"
 #include "tests/support/TestEngine.h"
 
 namespace {

@@ -102,7 +102,9 @@ TEST_F(PlayerCityScreens, TheTwoSkinsDifferInSkyAndGround) {
     ASSERT_TRUE(first.ok() && second.ok());
     const Rgb groundA = first.At(270, 600), groundB = second.At(270, 600);
     const Rgb seaA = first.At(520, 940), seaB = second.At(520, 940);
-    EXPECT_GT(std::abs(groundA.r - groundB.r) + std::abs(groundA.g - groundB.g) + std::abs(groundA.b - groundB.b), 30);
+    EXPECT_GT(
+        std::abs(groundA.r - groundB.r) + std::abs(groundA.g - groundB.g) + std::abs(groundA.b - groundB.b),
+        30);
     EXPECT_GT(std::abs(seaA.r - seaB.r) + std::abs(seaA.g - seaB.g) + std::abs(seaA.b - seaB.b), 60);
 }
 

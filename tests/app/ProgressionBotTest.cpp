@@ -7,17 +7,17 @@
 #include <string>
 
 #include "app/common/ProgressionBot.h"
-#include "engine/ui/EventSystem.h"
+#include "app/common/StateDump.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
-#include "game/startup/Preloading.h"
+#include "engine/ui/EventSystem.h"
 #include "game/core/Services.h"
 #include "game/economy/PlayerProgress.h"
-#include "game/persistence/IStorage.h"
 #include "game/input/InputController.h"
-#include "app/common/StateDump.h"
+#include "game/persistence/IStorage.h"
+#include "game/startup/Preloading.h"
 #include "tests/support/TestEngine.h"
 
 namespace {

@@ -4,12 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/common/StateDump.h"
 #include "engine/platform/Preferences.h"
 #include "engine/scene/SceneManager.h"
-#include "game/startup/Preloading.h"
 #include "game/economy/SlotProgressTransitions.h"
 #include "game/persistence/DefaultJsonStorage.h"
-#include "app/common/StateDump.h"
+#include "game/startup/Preloading.h"
 #include "tests/support/TestEngine.h"
 
 namespace {

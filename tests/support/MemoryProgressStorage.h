@@ -16,11 +16,15 @@ public:
 protected:
     Game::IStorageData& GetRefOf(const Game::StorageRecordType&) override { return *progress; }
     bool CommitOf(const Game::StorageRecordType&) override { return ++commits > 0; }
-    bool CommitInstanceOf(const Game::StorageRecordType&, const Game::IStorageData&) override { return ++commits > 0; }
+    bool CommitInstanceOf(const Game::StorageRecordType&, const Game::IStorageData&) override {
+        return ++commits > 0;
+    }
     void OverrideOf(const Game::StorageRecordType&, std::shared_ptr<Game::IStorageData> data) override {
         progress = std::static_pointer_cast<Game::PlayerProgress>(data);
     }
-    void EraseOf(const Game::StorageRecordType&) override { progress = std::make_shared<Game::PlayerProgress>(); }
+    void EraseOf(const Game::StorageRecordType&) override {
+        progress = std::make_shared<Game::PlayerProgress>();
+    }
 };
 
 }  // namespace testing_support

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "engine/animation/TransformTweens.h"
+#include "engine/animation/TweenManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/animation/TransformTweens.h"
-#include "engine/animation/TweenManager.h"
 #include "tests/support/TestEngine.h"
 
 using namespace engine;

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/animation/Ease.h"
-#include "engine/platform/Log.h"
 #include "engine/animation/Tween.h"
 #include "engine/animation/TweenManager.h"
+#include "engine/platform/Log.h"
 
 using namespace engine;
 

@@ -29,7 +29,9 @@ protected:
     void LateUpdate() override { g_calls.push_back(label + ":LateUpdate"); }
     void OnDisable() override { g_calls.push_back(label + ":OnDisable"); }
     void OnDestroy() override { g_calls.push_back(label + ":OnDestroy"); }
-    void OnApplicationPause(bool paused) override { g_calls.push_back(label + (paused ? ":Pause" : ":Resume")); }
+    void OnApplicationPause(bool paused) override {
+        g_calls.push_back(label + (paused ? ":Pause" : ":Resume"));
+    }
     void OnApplicationQuit() override { g_calls.push_back(label + ":Quit"); }
 };
 
@@ -128,8 +130,8 @@ TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
         self.onUpdate = nullptr;
     };
     engine.Frames(2);
-    EXPECT_EQ(g_calls, (Calls{"A:Update", "B:Awake", "B:OnEnable", "A:LateUpdate", "B:Start", "A:Update", "B:Update",
-                              "A:LateUpdate", "B:LateUpdate"}));
+    EXPECT_EQ(g_calls, (Calls{"A:Update", "B:Awake", "B:OnEnable", "A:LateUpdate", "B:Start", "A:Update",
+                              "B:Update", "A:LateUpdate", "B:LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, DestroyingAComponentAloneKeepsItsObject) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/Log.h"
 #include "engine/core/Routine.h"
+#include "engine/platform/Log.h"
 #include "tests/engine/core/FakeFrameLoop.h"
 
 namespace engine_test {

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/platform/Log.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Task.h"
+#include "engine/platform/Log.h"
 #include "tests/engine/core/FakeFrameLoop.h"
 
 namespace engine_test {

@@ -1,10 +1,10 @@
 // Scenes, templates and assets read from JSON: references, async loads, persistence and bad data.
 #include <gtest/gtest.h>
 
-#include "engine/scene/Asset.h"
 #include "engine/core/Component.h"
-#include "engine/scene/Event.h"
 #include "engine/core/GameObject.h"
+#include "engine/scene/Asset.h"
+#include "engine/scene/Event.h"
 #include "engine/scene/ResourceCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
@@ -19,7 +19,9 @@ std::vector<std::string> g_events;
 struct Level {
     int cost = 0;
     float income = 0;
-    static void Reflect(engine::TypeBuilder<Level>& t) { t.Field("cost", &Level::cost).Field("income", &Level::income); }
+    static void Reflect(engine::TypeBuilder<Level>& t) {
+        t.Field("cost", &Level::cost).Field("income", &Level::income);
+    }
 };
 
 class TableAsset : public engine::Asset {
@@ -28,7 +30,9 @@ public:
     std::vector<Level> levels;
     engine::AssetRef<TableAsset> next;
     static void Reflect(engine::TypeBuilder<TableAsset>& t) {
-        t.Field("title", &TableAsset::title).Field("levels", &TableAsset::levels).Field("next", &TableAsset::next);
+        t.Field("title", &TableAsset::title)
+            .Field("levels", &TableAsset::levels)
+            .Field("next", &TableAsset::next);
     }
 };
 
@@ -59,7 +63,9 @@ public:
 
 protected:
     // Awake must already see resolved references.
-    void Awake() override { g_events.push_back(m_label + ":Awake peer=" + (m_peer ? m_peer->m_label : "none")); }
+    void Awake() override {
+        g_events.push_back(m_label + ":Awake peer=" + (m_peer ? m_peer->m_label : "none"));
+    }
     void OnDestroy() override { g_events.push_back(m_label + ":OnDestroy"); }
 };
 
@@ -83,7 +89,9 @@ protected:
             {"id":2,"name":"B","components":[{"type":"Probe","id":20,"fields":{"m_label":"b","m_peer":1}}],
              "children":[{"name":"Street","template":"House","position":[5,0,0],"overrides":{"Probe":{"m_label":"street"}}}]}
         ]})");
-        content.Write("scenes/Other.json", R"({"objects":[{"name":"O","components":[{"type":"Probe","fields":{"m_label":"o"}}]}]})");
+        content.Write(
+            "scenes/Other.json",
+            R"({"objects":[{"name":"O","components":[{"type":"Probe","fields":{"m_label":"o"}}]}]})");
     }
     testing_support::TempContent content;
     testing_support::TestEngine engine{content.path()};
@@ -124,11 +132,13 @@ TEST_F(SceneDataTest, TemplateInstancesHaveTheirOwnInternalReferences) {
     EXPECT_EQ(probe->m_other->transform().parent(), &street->transform());
 
     auto* a = engine::GameObject::Find("A")->GetComponent<Probe>();
-    engine::GameObject* copy = engine::Instantiate(a->m_prefab, &a->transform(), {0, 0, 9}, engine::Quat(1, 0, 0, 0));
+    engine::GameObject* copy =
+        engine::Instantiate(a->m_prefab, &a->transform(), {0, 0, 9}, engine::Quat(1, 0, 0, 0));
     ASSERT_NE(copy, nullptr);
     auto* copyProbe = copy->GetComponent<Probe>();
     EXPECT_EQ(copyProbe->m_label, "house");
-    EXPECT_EQ(copyProbe->m_other->transform().parent(), &copy->transform()) << "re-pointed to the copy's roof";
+    EXPECT_EQ(copyProbe->m_other->transform().parent(), &copy->transform())
+        << "re-pointed to the copy's roof";
     EXPECT_NE(copyProbe->m_other.Get(), probe->m_other.Get());
     EXPECT_EQ(copy->transform().position(), engine::Vec3(0, 0, 9));
     EXPECT_EQ(copy->scene(), a->gameObject().scene());
@@ -139,7 +149,8 @@ TEST_F(SceneDataTest, SingleLoadReplacesScenesButKeepsPersistentObjects) {
     auto* keeper = engine::GameObject::Create("Keeper");
     engine::GameObject::DontDestroyOnLoad(keeper);
     std::vector<std::string> loaded, unloaded;
-    engine->scenes().AddSceneLoaded([&](engine::Scene& s, engine::LoadSceneMode) { loaded.push_back(s.name()); });
+    engine->scenes().AddSceneLoaded(
+        [&](engine::Scene& s, engine::LoadSceneMode) { loaded.push_back(s.name()); });
     engine->scenes().AddSceneUnloaded([&](engine::Scene& s) { unloaded.push_back(s.name()); });
     engine->scenes().LoadScene("Other");
     EXPECT_EQ(loaded, std::vector<std::string>{"Other"});
@@ -172,7 +183,8 @@ TEST_F(SceneDataTest, AsyncAdditiveLoadWaitsForActivationAndKeepsOrder) {
     ASSERT_EQ(engine->scenes().sceneCount(), 2);
     EXPECT_EQ(engine->scenes().GetSceneAt(0)->name(), "City");
     EXPECT_EQ(engine->scenes().GetSceneAt(1)->name(), "Other");
-    EXPECT_EQ(engine->scenes().GetActiveScene()->name(), "City") << "additive loads do not change the active scene";
+    EXPECT_EQ(engine->scenes().GetActiveScene()->name(), "City")
+        << "additive loads do not change the active scene";
     EXPECT_NE(engine::GameObject::Find("O"), nullptr);
 
     auto unload = engine->scenes().UnloadSceneAsync(engine->scenes().GetSceneAt(0));
@@ -215,17 +227,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"unknown field",
                 R"({"objects":[{"name":"Good","components":[{"type":"Probe","fields":{"m_nope":1}}]}]})",
                 "object 'Good', component 'Probe', field 'm_nope': unknown field", true},
-        BadCase{"wrong type",
-                R"({"objects":[{"name":"Good","components":[{"type":"Probe","fields":{"m_count":"seven"}}]}]})",
-                "component 'Probe', field 'm_count': expected an integer", true},
+        BadCase{
+            "wrong type",
+            R"({"objects":[{"name":"Good","components":[{"type":"Probe","fields":{"m_count":"seven"}}]}]})",
+            "component 'Probe', field 'm_count': expected an integer", true},
         BadCase{"dangling reference",
                 R"({"objects":[{"name":"Good","components":[{"type":"Probe","fields":{"m_peer":99}}]}]})",
                 "field 'm_peer': dangling reference to local id 99", true},
-        BadCase{"missing template",
-                R"({"objects":[{"name":"Good"},{"name":"T","template":"Nowhere"}]})", "object 'T': templates/Nowhere.json: template 'Nowhere' not found", true},
-        BadCase{"path escaping content",
-                R"({"objects":[{"name":"Good","components":[{"type":"Probe","fields":{"m_table":"../../etc/passwd"}}]}]})",
-                "field 'm_table': resource path '../../etc/passwd' leaves the content folder", true}),
+        BadCase{"missing template", R"({"objects":[{"name":"Good"},{"name":"T","template":"Nowhere"}]})",
+                "object 'T': templates/Nowhere.json: template 'Nowhere' not found", true},
+        BadCase{
+            "path escaping content",
+            R"({"objects":[{"name":"Good","components":[{"type":"Probe","fields":{"m_table":"../../etc/passwd"}}]}]})",
+            "field 'm_table': resource path '../../etc/passwd' leaves the content folder", true}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (char& ch : n)

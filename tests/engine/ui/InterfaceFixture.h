@@ -2,11 +2,11 @@
 // Builds small interface trees in code for the interface tests.
 #include <gtest/gtest.h>
 
-#include "engine/ui/Canvas.h"
-#include "engine/scene/EngineTypes.h"
 #include "engine/core/GameObject.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/core/Transform.h"
+#include "engine/scene/EngineTypes.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "tests/support/TestEngine.h"
 
 namespace interface_test {

@@ -2,15 +2,15 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/Engine.h"
+#include "engine/platform/Input.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Dropdown.h"
-#include "engine/core/Engine.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
-#include "engine/platform/Input.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"

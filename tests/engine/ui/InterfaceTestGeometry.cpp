@@ -2,8 +2,8 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/ui/CanvasScaler.h"
 #include "engine/platform/Log.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Text.h"
 #include "tests/engine/ui/InterfaceFixture.h"
 

@@ -5,14 +5,14 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/world/Camera.h"
-#include "engine/world/CameraRig.h"
-#include "engine/scene/EngineTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Log.h"
-#include "engine/world/MeshShape.h"
+#include "engine/scene/EngineTypes.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/world/Camera.h"
+#include "engine/world/CameraRig.h"
+#include "engine/world/MeshShape.h"
 #include "tests/support/TestEngine.h"
 
 namespace {

@@ -5,18 +5,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/world/AudioSource.h"
-#include "engine/scene/EngineTypes.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Rng.h"
+#include "engine/scene/EngineTypes.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/TypeRegistry.h"
+#include "engine/world/AudioSource.h"
 #include "engine/world/Light.h"
 #include "engine/world/LineRenderer.h"
-#include "engine/platform/Log.h"
 #include "engine/world/MeshShape.h"
 #include "engine/world/ParticleEmitter.h"
 #include "engine/world/RenderSettings.h"
-#include "engine/platform/Rng.h"
-#include "engine/scene/SceneManager.h"
-#include "engine/scene/TypeRegistry.h"
 #include "tests/support/TestEngine.h"
 
 namespace {

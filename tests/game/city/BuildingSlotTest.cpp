@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/world/LineRenderer.h"
 #include "engine/core/Transform.h"
+#include "engine/world/LineRenderer.h"
 #include "game/city/BuildingSlot.h"
 #include "game/city/BuildingSlotInfluenceZoneLogic.h"
 #include "game/city/BuildingSlotInfluenceZoneVisual.h"
@@ -43,7 +43,8 @@ protected:
 std::string TwoSlots(bool aByDefault) {
     return std::string(R"({"objects":[
         {"id":1,"name":"A","components":[{"type":"BuildingSlot","fields":{"m_slotId":"a",
-            "m_isUnlockedByDefault":)") + (aByDefault ? "true" : "false") + R"(,"m_unlocksOtherSlots":[3],"m_input":2}}],
+            "m_isUnlockedByDefault":)") +
+           (aByDefault ? "true" : "false") + R"(,"m_unlocksOtherSlots":[3],"m_input":2}}],
          "children":[{"id":2,"name":"InputA"}]},
         {"id":3,"name":"B","position":[5,0,0],"components":[{"type":"BuildingSlot","fields":{"m_slotId":"b","m_input":4}}],
          "children":[{"id":4,"name":"InputB"}]}]})";
@@ -140,8 +141,8 @@ TEST_F(BuildingSlotTest, TapsWaitForTheMilestone) {
     auto* population = SpawnOne<Game::Population>("Population", R"({"m_populationConfig":"Population"})");
     Frames();
     ASSERT_EQ(population->currentMilestone(), 1);
-    auto* slot = SpawnOne<Game::BuildingSlot>("BuildingSlot",
-                                              R"({"m_slotId":"late","m_isUnlockedByDefault":true,"m_milestoneRequired":2})");
+    auto* slot = SpawnOne<Game::BuildingSlot>(
+        "BuildingSlot", R"({"m_slotId":"late","m_isUnlockedByDefault":true,"m_milestoneRequired":2})");
     int selected = 0;
     slot->onBuildingSlotSelected.AddListener([&] { ++selected; });
     EXPECT_FALSE(slot->isMilestoneReached());
@@ -175,7 +176,8 @@ TEST_F(BuildingSlotTest, SlotIdsTheSceneDoesNotHaveAreKeptUntouched) {
 // A slot with its zone logic and two circles on children.
 std::string ZoneSlot(const std::string& id, const std::string& position) {
     return R"({"objects":[{"id":1,"name":"Slot)" + id + R"(","position":)" + position + R"(,"components":[
-        {"type":"BuildingSlot","fields":{"m_slotId":")" + id + R"(","m_isUnlockedByDefault":true}},
+        {"type":"BuildingSlot","fields":{"m_slotId":")" +
+           id + R"(","m_isUnlockedByDefault":true}},
         {"type":"BuildingSlotInfluenceZoneLogic","fields":{"m_buildingSlot":1,"m_zoneVisualCurrent":2,"m_zoneVisualPrevious":3}}],
         "children":[{"id":2,"name":"Current","components":[{"type":"BuildingSlotInfluenceZoneVisual"}]},
                     {"id":3,"name":"Previous","components":[{"type":"BuildingSlotInfluenceZoneVisual"}]}]}]})";

@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/EngineTypes.h"
 #include "engine/core/GameObject.h"
+#include "engine/scene/EngineTypes.h"
 #include "engine/scene/ResourceCache.h"
 #include "engine/scene/SceneBuilder.h"
 #include "engine/scene/SceneManager.h"
 #include "game/city/CityEconomy.h"
 #include "game/city/CityTypes.h"
 #include "game/core/DefaultEventBus.h"
-#include "game/economy/EconomyTypes.h"
 #include "game/core/Events.h"
 #include "game/core/ObjectTracker.h"
 #include "game/core/Services.h"
+#include "game/economy/EconomyTypes.h"
 #include "game/persistence/IStorage.h"
 #include "tests/support/MemoryProgressStorage.h"
 #include "tests/support/TestEngine.h"
@@ -54,7 +54,9 @@ protected:
     }
 
     Game::PlayerProgress& progress() { return *storage.progress; }
-    Game::SlotProgress& Record(const std::string& slotId) { return progress().GetBuildingSlotProgress(slotId); }
+    Game::SlotProgress& Record(const std::string& slotId) {
+        return progress().GetBuildingSlotProgress(slotId);
+    }
     // A built slot record at this power level (highest level at least as high).
     void Build(const std::string& slotId, int powerLevel, int powerLevelMax = 0) {
         Game::SlotProgress& record = Record(slotId);
@@ -66,8 +68,8 @@ protected:
 
     // Builds the objects of a scene snippet ({"objects": [...]}) and wakes them up.
     std::vector<engine::GameObject*> Spawn(const std::string& document) {
-        auto roots = engine::SceneBuilder::BuildFromText(document, "test", engine->scenes().GetActiveScene(), nullptr,
-                                                         engine->resources());
+        auto roots = engine::SceneBuilder::BuildFromText(document, "test", engine->scenes().GetActiveScene(),
+                                                         nullptr, engine->resources());
         for (engine::GameObject* root : roots) engine::SceneBuilder::WakeUp(root);
         return roots;
     }

@@ -22,7 +22,8 @@ protected:
     Game::DecorationLine* Line(const std::string& position, float threshold = 1) {
         auto roots = Spawn(R"({"objects":[{"id":1,"name":"Line","position":)" + position + R"(,"components":[
             {"type":"LineRenderer"},
-            {"type":"DecorationLine","fields":{"m_influenceToActivate":)" + std::to_string(threshold) +
+            {"type":"DecorationLine","fields":{"m_influenceToActivate":)" +
+                           std::to_string(threshold) +
                            R"(,"m_lineRenderer":1,"m_decorContainer":2,"m_showSpeed":2}}],
             "children":[{"id":2,"name":"Decor","children":[{"name":"Tree","position":[0.5,0,0]}]}]}]})");
         return roots.front()->GetComponent<Game::DecorationLine>();
@@ -53,7 +54,8 @@ TEST_F(DecorationLineTest, ThresholdOfOneShowsAsSoonAsAFirstAreaCoversAnEnd) {
         Record("s").buildingId = c.powerLevel > 0 ? "b1" : "";
         Record("s").sequence = c.powerLevel > 0 ? 1 : 0;
         Game::DecorationLine* line = Line(c.position, c.threshold);
-        auto* component = engine::GameObject::Create("Activator")->AddComponent<Game::DecorationLineActivator>();
+        auto* component =
+            engine::GameObject::Create("Activator")->AddComponent<Game::DecorationLineActivator>();
         component->ActivateDecorationLines(false);
         EXPECT_EQ(line->wasActivated(), c.shown);
         auto* lineRenderer = line->gameObject().GetComponent<engine::LineRenderer>();
@@ -67,7 +69,7 @@ TEST_F(DecorationLineTest, ThresholdOfOneShowsAsSoonAsAFirstAreaCoversAnEnd) {
 TEST_F(DecorationLineTest, StartShowsAtOnceAndALevelChangeGrowsFromTheStrongerEnd) {
     Game::DecorationLine* before = Line("[0.5,0,0]");
     Game::DecorationLine* later = Line("[-2.2,0,0]");  // far end at -1.2: inside at one star
-    Record("s").powerLevelMax = 2;                       // built in an earlier session
+    Record("s").powerLevelMax = 2;                     // built in an earlier session
     Activator();
     Frames();
     EXPECT_TRUE(before->wasActivated());

@@ -34,7 +34,8 @@ protected:
         WriteContent("Two", R"([{"config":"Houses/Small"},{"config":"Houses/Other"}])");
         WriteContent("Merge", R"([{"config":"Houses/Small"},{"config":"Houses/Big"}])");
         WriteContent("Limit", R"([{"config":"Houses/Small"},{"config":"Houses/Big","limit":2}])");
-        WriteContent("Steps", R"([{"config":"Houses/Small"},{"config":"Houses/Mid"},{"config":"Houses/Big"}])");
+        WriteContent("Steps",
+                     R"([{"config":"Houses/Small"},{"config":"Houses/Mid"},{"config":"Houses/Big"}])");
         WriteContent("Scarce", R"([{"config":"Houses/Small","limit":1}])");
         content.Write("resources/Grids/Multi.json", R"({"type":"HouseGridContent","fields":{
             "minInfluenceMultiplier":[0.1,0.2],"maxInfluenceMultiplier":[3,4],"allowedConfigs":[{"config":"Houses/Small"}]}})");
@@ -43,16 +44,19 @@ protected:
         content.Write("resources/Grids/" + name + ".json",
                       R"({"type":"HouseGridContent","fields":{"allowedConfigs":)" + allowed + "}}");
     }
-    Game::HouseGrid* Grid(const std::string& contentName, int sx, int sy, const std::string& position = "[0,0,0]",
-                          const std::string& extra = "") {
-        return SpawnOne<Game::HouseGrid>("HouseGrid", R"({"m_content":"Grids/)" + contentName + R"(","m_gridSize":[)" +
-                                                          std::to_string(sx) + "," + std::to_string(sy) + "]" + extra + "}",
+    Game::HouseGrid* Grid(const std::string& contentName, int sx, int sy,
+                          const std::string& position = "[0,0,0]", const std::string& extra = "") {
+        return SpawnOne<Game::HouseGrid>("HouseGrid",
+                                         R"({"m_content":"Grids/)" + contentName + R"(","m_gridSize":[)" +
+                                             std::to_string(sx) + "," + std::to_string(sy) + "]" + extra +
+                                             "}",
                                          position);
     }
     // A building at this level over the grid, and the updater that hands its influence to the cells.
     void Building(int powerLevel) {
         Build("s", powerLevel);
-        SpawnOne<Game::BuildingSlot>("BuildingSlot", R"({"m_slotId":"s","m_isUnlockedByDefault":true})", "[0.5,0,0.5]");
+        SpawnOne<Game::BuildingSlot>("BuildingSlot", R"({"m_slotId":"s","m_isUnlockedByDefault":true})",
+                                     "[0.5,0,0.5]");
         SpawnOne<Game::HousesStateUpdater>("HousesStateUpdater", "{}");
     }
     static std::string Kind(const Game::HouseSlot* slot) {
@@ -63,12 +67,14 @@ protected:
     static std::string Layout(const Game::HouseGrid& grid) {
         std::string text;
         for (const Game::HouseCell& cell : grid.cells())
-            text += std::to_string(cell.position.x) + std::to_string(cell.position.y) + Kind(cell.slot.Get()) + " ";
+            text += std::to_string(cell.position.x) + std::to_string(cell.position.y) +
+                    Kind(cell.slot.Get()) + " ";
         return text;
     }
     static int CountKind(const Game::HouseGrid& grid, const std::string& kind) {
-        return static_cast<int>(std::count_if(grid.cells().begin(), grid.cells().end(),
-                                              [&](const Game::HouseCell& c) { return Kind(c.slot.Get()) == kind; }));
+        return static_cast<int>(
+            std::count_if(grid.cells().begin(), grid.cells().end(),
+                          [&](const Game::HouseCell& c) { return Kind(c.slot.Get()) == kind; }));
     }
 };
 
@@ -108,14 +114,14 @@ TEST_F(HouseGridTest, MultipliersBlendFromBorderToCentreAndNarrowGridsUseTheCent
         float low, high;
     };
     const Case cases[] = {
-        {2, 5, 0, 0, 3, 4}, {2, 5, 1, 3, 3, 4},  // narrow: every cell from the centre range
-        {5, 5, 0, 2, 0.1f, 0.2f},                // border
-        {5, 5, 1, 1, 1.55f, 2.1f},               // halfway
-        {5, 5, 2, 2, 3, 4},                      // centre
+        {2, 5, 0, 0, 3, 4},        {2, 5, 1, 3, 3, 4},  // narrow: every cell from the centre range
+        {5, 5, 0, 2, 0.1f, 0.2f},                       // border
+        {5, 5, 1, 1, 1.55f, 2.1f},                      // halfway
+        {5, 5, 2, 2, 3, 4},                             // centre
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.sx) + "x" + std::to_string(c.sy) + " cell " + std::to_string(c.x) + "," +
-                     std::to_string(c.y));
+        SCOPED_TRACE(std::to_string(c.sx) + "x" + std::to_string(c.sy) + " cell " + std::to_string(c.x) +
+                     "," + std::to_string(c.y));
         Game::HouseGrid* grid = Grid("Multi", c.sx, c.sy);
         Frames();
         const float m = grid->GetCell({c.x, c.y})->influenceMultiplier();
@@ -232,7 +238,8 @@ TEST_F(HouseGridTest, UsedUpDefaultHousesAreReportedAndChangeNothing) {
     EXPECT_EQ(CountKind(*grid, "S"), 1);
     const std::string before = Layout(*grid);
     grid->TryToDowngradeHouseGrid(true);
-    EXPECT_EQ(log.Count(engine::LogLevel::Error, "Can't downgrade houses without proper 1x1 default houses!"), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "Can't downgrade houses without proper 1x1 default houses!"),
+              1);
     EXPECT_EQ(Layout(*grid), before);
 }
 

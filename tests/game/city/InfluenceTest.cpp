@@ -12,9 +12,9 @@
 
 namespace {
 
+using city_test::CityFixture;
 using Game::BuildingsInfluenceCalculator;
 using Game::InfluenceType;
-using city_test::CityFixture;
 
 class InfluenceTest : public CityFixture {
 protected:
@@ -35,15 +35,15 @@ TEST_F(InfluenceTest, RadiusAndValuePerEvolutionFollowStarsEarned) {
         float radius;  // value is the same with the default table
     };
     const Case cases[] = {
-        {0, 1, 0},      // nothing built
-        {1, 1, 1},      // freshly built: one area of radius 1
-        {5, 1, 1.5f},   // one star
-        {15, 1, 2.5f},  // three stars, still the first evolution
-        {16, 1, 2.5f},  // an earlier evolution counts with all its stars
-        {16, 2, 1},     // the new evolution starts from the initial radius
-        {16, 3, 0},     // not reached
-        {16, 0, 0},     // evolution numbers start at 1
-        {16, 4, 0},     // beyond the table
+        {0, 1, 0},           // nothing built
+        {1, 1, 1},           // freshly built: one area of radius 1
+        {5, 1, 1.5f},        // one star
+        {15, 1, 2.5f},       // three stars, still the first evolution
+        {16, 1, 2.5f},       // an earlier evolution counts with all its stars
+        {16, 2, 1},          // the new evolution starts from the initial radius
+        {16, 3, 0},          // not reached
+        {16, 0, 0},          // evolution numbers start at 1
+        {16, 4, 0},          // beyond the table
         {INT_MAX, 3, 2.5f},  // beyond the highest level counts as the highest
         {-7, 1, 0},
     };
@@ -51,12 +51,16 @@ TEST_F(InfluenceTest, RadiusAndValuePerEvolutionFollowStarsEarned) {
         Game::SlotProgress record;
         record.powerLevel = c.powerLevel;
         SCOPED_TRACE("level " + std::to_string(c.powerLevel) + " evolution " + std::to_string(c.evolution));
-        EXPECT_FLOAT_EQ(Game::GetBuildingInfluenceRadius(record, InfluenceType::Houses, buildings, c.evolution), c.radius);
-        EXPECT_FLOAT_EQ(Game::GetBuildingInfluenceValue(record, InfluenceType::Houses, buildings, c.evolution), c.radius);
+        EXPECT_FLOAT_EQ(
+            Game::GetBuildingInfluenceRadius(record, InfluenceType::Houses, buildings, c.evolution),
+            c.radius);
+        EXPECT_FLOAT_EQ(
+            Game::GetBuildingInfluenceValue(record, InfluenceType::Houses, buildings, c.evolution), c.radius);
     }
     Game::SlotProgress record;
     record.powerLevel = 16;
-    EXPECT_FLOAT_EQ(Game::GetBuildingInfluenceRadiusCurrentEvolution(record, InfluenceType::Houses, buildings), 1.0f);
+    EXPECT_FLOAT_EQ(
+        Game::GetBuildingInfluenceRadiusCurrentEvolution(record, InfluenceType::Houses, buildings), 1.0f);
     EXPECT_FLOAT_EQ(Game::GetFullEvolutionInfluence(buildings, 1), 2.5f);
     EXPECT_FLOAT_EQ(Game::GetFullEvolutionInfluence(buildings, 9), 0.0f);
 }
@@ -86,9 +90,9 @@ TEST_F(InfluenceTest, AreaReachesExactlyToItsRadiusAndFallsSteeplyNearTheEdge) {
     };
     const Case cases[] = {
         {0.0f, 1.0f, 1},
-        {0.5f, 1.0f, 1},     // 0.97 is noticeable, so at least 1
-        {1.0f, 0.0f, 1},     // exactly at the radius: inside, contributes nothing
-        {1.001f, 0.0f, 0},   // outside
+        {0.5f, 1.0f, 1},    // 0.97 is noticeable, so at least 1
+        {1.0f, 0.0f, 1},    // exactly at the radius: inside, contributes nothing
+        {1.001f, 0.0f, 0},  // outside
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("distance " + std::to_string(c.distance));

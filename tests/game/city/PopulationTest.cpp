@@ -31,7 +31,7 @@ TEST(PopulationSummaryTest, MilestonesCountReachedThresholdsAndRepeatPastTheLast
         int population, number, since, till;
     };
     const Case cases[] = {
-        {50, 0, 50, 50},   {100, 1, 0, 200},  {300, 2, 0, 300},  {650, 3, 50, 550},
+        {50, 0, 50, 50},    {100, 1, 0, 200},  {300, 2, 0, 300}, {650, 3, 50, 550},
         {1250, 4, 50, 550}, {1800, 5, 0, 600}, {-20, 0, 0, 100},
     };
     for (const Case& c : cases) {
@@ -59,18 +59,20 @@ class PopulationTest : public CityFixture {
 protected:
     void SetUp() override {
         CityFixture::SetUp();
-        content.Write("resources/Population.json", R"({"type":"PopulationConfig","fields":{"populationBase":10,
+        content.Write("resources/Population.json",
+                      R"({"type":"PopulationConfig","fields":{"populationBase":10,
             "populationPerHouseLevel":[2,5],"milestones":[{"populationRequired":20},{"populationRequired":60}]}})");
         population = SpawnOne<Game::Population>("Population", R"({"m_populationConfig":"Population"})");
-        population->onPopulationRecalculated.AddListener([this](bool initial) { recalculated.push_back(initial); });
+        population->onPopulationRecalculated.AddListener(
+            [this](bool initial) { recalculated.push_back(initial); });
         valueEvents = bus.Subscribe<Game::OnPopulationValueUpdated>(
             [this](const Game::OnPopulationValueUpdated& e) { values.push_back(e.currentPopulation); });
         milestoneEvents = bus.Subscribe<Game::OnPopulationMilestoneUpdated>(
-            [this](const Game::OnPopulationMilestoneUpdated& e) { milestones.push_back(e.currentMilestone); });
+            [this](const Game::OnPopulationMilestoneUpdated& e) {
+                milestones.push_back(e.currentMilestone);
+            });
     }
-    Game::HouseSlot* Cell() {
-        return engine::GameObject::Create("Cell")->AddComponent<Game::HouseSlot>();
-    }
+    Game::HouseSlot* Cell() { return engine::GameObject::Create("Cell")->AddComponent<Game::HouseSlot>(); }
 
     Game::Population* population = nullptr;
     std::vector<bool> recalculated;

@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/world/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Preferences.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/world/Camera.h"
 #include "engine/world/Light.h"
 #include "engine/world/LineRenderer.h"
-#include "engine/platform/Log.h"
 #include "engine/world/MeshShape.h"
-#include "engine/platform/Preferences.h"
 #include "engine/world/RenderSettings.h"
-#include "engine/scene/SceneManager.h"
-#include "engine/core/Transform.h"
 #include "game/city/AmbientLightColorSkin.h"
 #include "game/city/CameraBackgroundSkin.h"
 #include "game/city/GameObjectOnOffSkin.h"

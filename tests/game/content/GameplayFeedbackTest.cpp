@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/scene/EngineTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Log.h"
+#include "engine/scene/EngineTypes.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Text.h"
 #include "game/city/BuildingSlot.h"
@@ -16,17 +16,17 @@
 #include "game/city/Population.h"
 #include "game/core/DefaultEventBus.h"
 #include "game/core/Events.h"
-#include "game/startup/GameTypes.h"
 #include "game/core/ObjectTracker.h"
 #include "game/core/Services.h"
 #include "game/economy/AllBuildingsConfig.h"
 #include "game/economy/BigNumbers.h"
 #include "game/economy/Currency.h"
 #include "game/economy/PlayerProgress.h"
-#include "game/persistence/IStorage.h"
 #include "game/feedback/BuildingSlotVisual.h"
 #include "game/feedback/BuildingUpgradeIndicator.h"
 #include "game/feedback/HouseSlotVisual.h"
+#include "game/persistence/IStorage.h"
+#include "game/startup/GameTypes.h"
 #include "tests/support/MemoryProgressStorage.h"
 #include "tests/support/TestEngine.h"
 

@@ -9,21 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/EngineTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Log.h"
+#include "engine/scene/EngineTypes.h"
 #include "engine/scene/SceneManager.h"
 #include "game/city/BuildingSlot.h"
 #include "game/city/HouseSlot.h"
 #include "game/city/Population.h"
 #include "game/core/DefaultEventBus.h"
 #include "game/core/Events.h"
-#include "game/startup/GameTypes.h"
 #include "game/core/ObjectTracker.h"
 #include "game/core/Services.h"
 #include "game/economy/AllBuildingsConfig.h"
 #include "game/economy/PlayerProgress.h"
 #include "game/persistence/IStorage.h"
+#include "game/startup/GameTypes.h"
 #include "tests/support/MemoryProgressStorage.h"
 #include "tests/support/TestEngine.h"
 

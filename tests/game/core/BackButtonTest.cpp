@@ -1,11 +1,11 @@
 // The back key goes to the topmost enabled back button; repeats within a second are swallowed.
 #include <gtest/gtest.h>
 
-#include "engine/ui/Button.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
 #include "game/core/BackButton.h"
 #include "game/core/BackButtonListener.h"
 #include "game/core/Services.h"
@@ -120,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, AttachedButtonRules,
                                            AttachedCase{"disabled", false, true, true, true, false},
                                            AttachedCase{"not_interactable", true, false, true, true, false},
                                            AttachedCase{"no_graphic", true, true, false, false, false},
-                                           AttachedCase{"graphic_not_raycast", true, true, true, false, false}),
+                                           AttachedCase{"graphic_not_raycast", true, true, true, false,
+                                                        false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BackButtonTest, DestroyedButtonLeavesTheListWithoutDangling) {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/core/Transform.h"
 #include "game/core/HierarchicalSorting.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/TestEngine.h"

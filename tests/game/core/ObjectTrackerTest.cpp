@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/core/Transform.h"
 #include "game/core/ObjectTracker.h"
 #include "game/core/ObjectTrackerDebugInfo.h"
 #include "game/core/ObjectTrackerExtensions.h"

@@ -15,8 +15,10 @@ class SessionTrackerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Game::Services::Set<Game::IEventBus>(&bus);
-        sessions = bus.Subscribe<Game::OnNewSessionStarted>([this](const Game::OnNewSessionStarted&) { ++started; });
-        pauses = bus.Subscribe<Game::OnApplicationPaused>([this](const Game::OnApplicationPaused&) { ++paused; });
+        sessions =
+            bus.Subscribe<Game::OnNewSessionStarted>([this](const Game::OnNewSessionStarted&) { ++started; });
+        pauses =
+            bus.Subscribe<Game::OnApplicationPaused>([this](const Game::OnApplicationPaused&) { ++paused; });
     }
     void TearDown() override { Game::Services::Set<Game::IEventBus>(nullptr); }
 
@@ -58,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(Edges, SessionPauseRule,
                          ::testing::Values(PauseCase{10.0, 1}, PauseCase{300.0, 1}, PauseCase{300.1, 2},
                                            PauseCase{3600.0, 2}),
                          [](const auto& info) {
-                             std::string name = "away_" + std::to_string(static_cast<int>(info.param.awaySeconds * 10));
+                             std::string name =
+                                 "away_" + std::to_string(static_cast<int>(info.param.awaySeconds * 10));
                              return name + "_tenths";
                          });
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/ResourceCache.h"
 #include "engine/scene/Template.h"
-#include "engine/core/Transform.h"
 #include "game/feedback/FeedbackTypes.h"
 #include "game/popups/PopupTypes.h"
 #include "game/scenes/SceneTypes.h"

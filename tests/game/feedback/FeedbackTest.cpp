@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/ui/Image.h"
-#include "engine/world/MeshShape.h"
 #include "engine/ui/Text.h"
+#include "engine/world/MeshShape.h"
 #include "game/city/BuildingSlot.h"
 #include "game/city/DecorationLine.h"
 #include "game/city/HouseSlot.h"

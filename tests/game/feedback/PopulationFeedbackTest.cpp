@@ -6,22 +6,22 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/Image.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/ui/Text.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/city/BuildingSlot.h"
 #include "game/city/HouseGrid.h"
 #include "game/city/HouseSlot.h"
 #include "game/city/HousesStateUpdater.h"
 #include "game/city/Population.h"
-#include "game/popups/NewMilestonePopupSettings.h"
 #include "game/feedback/NextIslandTeaser.h"
 #include "game/feedback/PopulationCounter.h"
 #include "game/feedback/PopulationIncreasedFeedback.h"
-#include "game/scenes/Scenes.h"
 #include "game/feedback/WorldSpaceTextMessagePopup.h"
+#include "game/popups/NewMilestonePopupSettings.h"
+#include "game/scenes/Scenes.h"
 #include "tests/game/feedback/FeedbackFixture.h"
 
 namespace Game {

@@ -2,9 +2,9 @@
 // pressed while the button is held, following the pointer, hidden shortly after a building.
 #include <gtest/gtest.h>
 
+#include "engine/platform/Log.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "engine/platform/Log.h"
 #include "engine/ui/RectTransform.h"
 #include "game/input/FingerMousePointer.h"
 #include "tests/game/input/InputCameraFixture.h"

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/world/Camera.h"
-#include "engine/world/CameraRig.h"
-#include "engine/scene/EngineTypes.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/platform/Input.h"
+#include "engine/scene/EngineTypes.h"
 #include "engine/scene/ResourceCache.h"
 #include "engine/scene/SceneBuilder.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/core/Transform.h"
+#include "engine/world/Camera.h"
+#include "engine/world/CameraRig.h"
 #include "game/city/CityTypes.h"
 #include "game/core/DefaultEventBus.h"
 #include "game/core/Events.h"

@@ -28,7 +28,8 @@ TEST(PauseListenerTest, PauseFlushesRecordsToDiskAndTheListenerIsPersistent) {
         engine->SetPaused(true);
         engine::Preferences onDisk(engine->preferences().path());
         ASSERT_TRUE(onDisk.HasKey(key));
-        EXPECT_NE(onDisk.GetString(key).find("\"moneyValue\":42.5"), std::string::npos) << onDisk.GetString(key);
+        EXPECT_NE(onDisk.GetString(key).find("\"moneyValue\":42.5"), std::string::npos)
+            << onDisk.GetString(key);
     }
     // The storage is gone; a later pause must not reach it.
     engine->SetPaused(false);

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "engine/platform/Log.h"
 #include "game/city/BuildingSlot.h"
 #include "game/city/HouseGrid.h"
 #include "game/city/HousesStateUpdater.h"
@@ -17,9 +17,9 @@
 #include "game/economy/BuildingsConfigExtensionsCurrency.h"
 #include "game/popups/CreateBuildingPopup.h"
 #include "game/popups/CreateBuildingPopupCard.h"
-#include "game/scenes/PopupAnimation.h"
 #include "game/popups/SimpleButtonEffects.h"
 #include "game/popups/UpgradeBuildingPopup.h"
+#include "game/scenes/PopupAnimation.h"
 #include "modules/procedural_polygons/ProceduralPolygon.h"
 #include "tests/game/popups/PopupFixture.h"
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/Application.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/core/GameObject.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/platform/Application.h"
 #include "engine/scene/ResourceCache.h"
 #include "engine/scene/Template.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/economy/BigNumbers.h"
 #include "game/economy/Currency.h"

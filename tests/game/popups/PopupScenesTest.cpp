@@ -7,17 +7,17 @@
 #include <limits>
 #include <string>
 
-#include "engine/world/Camera.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/world/Camera.h"
 #include "game/city/BuildingSlot.h"
 #include "game/city/Population.h"
 #include "game/popups/NewMilestonePopup.h"
 #include "game/popups/OfflineIncomePopup.h"
+#include "game/popups/UpgradeBuildingPopup.h"
 #include "game/scenes/Scenes.h"
 #include "game/scenes/SimplePopup.h"
-#include "game/popups/UpgradeBuildingPopup.h"
 #include "tests/game/popups/PopupFixture.h"
 
 namespace {

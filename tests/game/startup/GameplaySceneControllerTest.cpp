@@ -6,15 +6,15 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/platform/Log.h"
-#include "game/startup/GameplaySceneController.h"
 #include "game/economy/AllBuildingsConfig.h"
 #include "game/economy/Currency.h"
 #include "game/popups/OfflineIncomePopupSettings.h"
-#include "game/scenes/SceneManagerWrapper.h"
-#include "game/scenes/Scenes.h"
 #include "game/popups/PopupTypes.h"
+#include "game/scenes/SceneManagerWrapper.h"
 #include "game/scenes/SceneTypes.h"
+#include "game/scenes/Scenes.h"
 #include "game/startup/GameTypes.h"
+#include "game/startup/GameplaySceneController.h"
 #include "tests/game/economy/EconomyTestSupport.h"
 
 namespace Game {

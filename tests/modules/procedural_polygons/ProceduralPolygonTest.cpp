@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/Canvas.h"
 #include "engine/core/GameObject.h"
-#include "engine/platform/Log.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/scene/SceneBuilder.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/SceneBuilder.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "modules/procedural_polygons/MeshGenerator.h"
 #include "modules/procedural_polygons/PolygonTypes.h"
 #include "modules/procedural_polygons/ProceduralPolygon.h"

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/SceneBuilder.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
-#include "engine/core/GameObject.h"
-#include "engine/platform/Log.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/scene/SceneBuilder.h"
-#include "engine/core/Transform.h"
 #include "modules/safe_area/CanvasChangeDetector.h"
 #include "modules/safe_area/SafeAreaContainer.h"
 #include "modules/safe_area/SafeAreaTypes.h"

@@ -6,6 +6,8 @@ bash "$root/scripts/setup.sh"
 bash "$root/scripts/format.sh" --check
 
 build="$root/build/debug"
+# ccache (when installed) shares compiled objects between checkouts of the tree.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 # CITY_JOBS caps the parallel jobs (several checkouts building side by side).
 jobs="${CITY_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCITY_SANITIZE=ON >/dev/null

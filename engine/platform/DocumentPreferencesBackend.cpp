@@ -19,7 +19,11 @@ bool IsUtf8(std::string_view text) {
     size_t i = 0;
     while (i < text.size()) {
         const auto c = static_cast<unsigned char>(text[i]);
-        const int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+        const int extra = c < 0x80           ? 0
+                          : (c >> 5) == 0x6  ? 1
+                          : (c >> 4) == 0xE  ? 2
+                          : (c >> 3) == 0x1E ? 3
+                                             : -1;
         if (extra < 0 || (extra > 0 && i + static_cast<size_t>(extra) >= text.size())) return false;
         uint32_t code = extra == 0 ? c : c & (0x3F >> extra);
         for (int k = 1; k <= extra; ++k) {
@@ -94,7 +98,8 @@ bool DecodeValue(const json& item, PreferenceValue& out) {
         case StoredType::Int: {
             if (!v.is_number_integer()) return false;
             const auto n = v.get<int64_t>();
-            if (n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max()) return false;
+            if (n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max())
+                return false;
             out = static_cast<int32_t>(n);
             return true;
         }
@@ -103,10 +108,14 @@ bool DecodeValue(const json& item, PreferenceValue& out) {
                 out = v.get<float>();
                 return true;
             }
-            if (v == "nan") out = std::numeric_limits<float>::quiet_NaN();
-            else if (v == "inf") out = std::numeric_limits<float>::infinity();
-            else if (v == "-inf") out = -std::numeric_limits<float>::infinity();
-            else return false;
+            if (v == "nan")
+                out = std::numeric_limits<float>::quiet_NaN();
+            else if (v == "inf")
+                out = std::numeric_limits<float>::infinity();
+            else if (v == "-inf")
+                out = -std::numeric_limits<float>::infinity();
+            else
+                return false;
             return true;
         default:
             return false;
@@ -164,7 +173,8 @@ void DocumentPreferencesBackend::MoveAside(const std::string& text) {
     std::string target = m_name + ".corrupt";
     std::string error;
     // Never over an earlier broken copy: it is the player's data too.
-    for (int n = 1; m_slots.read(target, error).has_value(); ++n) target = m_name + ".corrupt." + std::to_string(n);
+    for (int n = 1; m_slots.read(target, error).has_value(); ++n)
+        target = m_name + ".corrupt." + std::to_string(n);
     if (!m_slots.write(target, text, error)) {
         Log::Error("Preferences: cannot move '" + m_name + "' aside: " + error);
         return;

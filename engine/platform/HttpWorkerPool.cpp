@@ -31,11 +31,11 @@ std::unique_ptr<WebTransport> CreateDefaultWebTransport(int maxWorkers) {
     return std::make_unique<HttpWorkerPool>(maxWorkers);
 }
 
-
 void HttpWorkerPool::Enqueue(std::shared_ptr<WebJob> job) {
     std::unique_lock lock(m_mutex);
     m_queue.push_back(std::move(job));
-    if (static_cast<int>(m_queue.size()) > m_idleWorkers && static_cast<int>(m_workers.size()) < m_maxWorkers) {
+    if (static_cast<int>(m_queue.size()) > m_idleWorkers &&
+        static_cast<int>(m_workers.size()) < m_maxWorkers) {
         try {
             m_workers.emplace_back([this] { WorkerLoop(); });
         } catch (const std::system_error& e) {

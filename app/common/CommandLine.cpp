@@ -81,7 +81,8 @@ void CommandLine::AddShared(SharedOptions& options, const std::string& framesHel
         },
         "screen size in pixels");
     AddInt("--frames", options.frames, 0, 2'000'000'000, framesHelp);
-    AddText("--script", options.script, "FILE", "replay timed input from FILE (see the README, \"Scripted input\")");
+    AddText("--script", options.script, "FILE",
+            "replay timed input from FILE (see the README, \"Scripted input\")");
     AddText("--data", options.dataDir, "DIR",
             "folder for saved data (default $XDG_DATA_HOME/IdleCity or ~/.local/share/IdleCity)");
     AddText("--content", options.contentDir, "DIR", "content folder (default: the checkout's content/)");
@@ -95,8 +96,9 @@ void CommandLine::AddShared(SharedOptions& options, const std::string& framesHel
 }
 
 void CommandLine::AddInt(const std::string& name, int& out, int min, int max, const std::string& help) {
-    const std::string range = max == 2'000'000'000 ? "from " + std::to_string(min)
-                                                   : "from " + std::to_string(min) + " to " + std::to_string(max);
+    const std::string range = max == 2'000'000'000
+                                  ? "from " + std::to_string(min)
+                                  : "from " + std::to_string(min) + " to " + std::to_string(max);
     AddCustom(
         name, "N", out >= min && out <= max ? std::to_string(out) : std::string(), false,
         [&out, min, max, range](const std::string& value) {
@@ -118,7 +120,8 @@ void CommandLine::AddNumber(const std::string& name, double& out, double min, do
             const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), parsed);
             const bool read = !value.empty() && ec == std::errc() && ptr == value.data() + value.size();
             // NaN and the infinities fail every comparison below or the finiteness test.
-            if (!read || !std::isfinite(parsed) || parsed > max || (minExclusive ? !(parsed > min) : parsed < min))
+            if (!read || !std::isfinite(parsed) || parsed > max ||
+                (minExclusive ? !(parsed > min) : parsed < min))
                 throw ValueError{"expected a number " + range};
             out = parsed;
         },
@@ -140,9 +143,9 @@ void CommandLine::AddFlag(const std::string& name, bool& out, const std::string&
     m_cli->add_flag(name, out, help);
 }
 
-void CommandLine::AddCustom(const std::string& name, const std::string& typeName, const std::string& defaultText,
-                            bool repeatable, std::function<void(const std::string&)> parse,
-                            const std::string& help) {
+void CommandLine::AddCustom(const std::string& name, const std::string& typeName,
+                            const std::string& defaultText, bool repeatable,
+                            std::function<void(const std::string&)> parse, const std::string& help) {
     CLI::Option* option = nullptr;
     auto one = [name, parse](const std::string& value) {
         try {

@@ -46,7 +46,8 @@ public:
     // Finite numbers in [min, max]; minExclusive makes the lower end open.
     void AddNumber(const std::string& name, double& out, double min, double max, bool minExclusive,
                    const std::string& help);
-    void AddText(const std::string& name, std::string& out, const std::string& typeName, const std::string& help);
+    void AddText(const std::string& name, std::string& out, const std::string& typeName,
+                 const std::string& help);
     void AddFlag(const std::string& name, bool& out, const std::string& help);
     // Takes each value through parse, which throws ValueError for a bad one.
     void AddCustom(const std::string& name, const std::string& typeName, const std::string& defaultText,

@@ -14,7 +14,8 @@ namespace App {
 
 namespace fs = std::filesystem;
 
-std::optional<std::string> LaunchChecks::SceneForLoading(const std::string& argument, const std::string& contentRoot,
+std::optional<std::string> LaunchChecks::SceneForLoading(const std::string& argument,
+                                                         const std::string& contentRoot,
                                                          std::string_view who) {
     const fs::path given(argument);
     if (!given.is_absolute()) return argument;
@@ -28,8 +29,8 @@ std::optional<std::string> LaunchChecks::SceneForLoading(const std::string& argu
     const fs::path file = fs::weakly_canonical(given, fileError);
     const fs::path relative = file.lexically_relative(root);
     if (rootError || fileError || relative.empty() || *relative.begin() == ".." || relative.is_absolute()) {
-        engine::Log::Error(
-            fmt::format("[{}] Scene file '{}' is outside the content folder '{}'", who, argument, contentRoot));
+        engine::Log::Error(fmt::format("[{}] Scene file '{}' is outside the content folder '{}'", who,
+                                       argument, contentRoot));
         return std::nullopt;
     }
     return relative.generic_string();
@@ -42,8 +43,8 @@ bool LaunchChecks::StartedCleanly(const engine::Scene& scene, std::string_view w
         clean = false;
     }
     if (scene.loadErrors() > 0) {
-        engine::Log::Error(fmt::format("[{}] Scene '{}' did not load cleanly ({} bad parts, logged above)", who,
-                                       scene.name(), scene.loadErrors()));
+        engine::Log::Error(fmt::format("[{}] Scene '{}' did not load cleanly ({} bad parts, logged above)",
+                                       who, scene.name(), scene.loadErrors()));
         clean = false;
     }
     return clean;

@@ -17,8 +17,8 @@ public:
     // The scene argument as the scene manager takes it: names and relative .json paths unchanged;
     // an absolute path to a .json file inside the content folder made relative to it. Nothing, with
     // a log line, for an absolute path elsewhere. who prefixes the line ("Runner", "Player").
-    static std::optional<std::string> SceneForLoading(const std::string& argument, const std::string& contentRoot,
-                                                      std::string_view who);
+    static std::optional<std::string> SceneForLoading(const std::string& argument,
+                                                      const std::string& contentRoot, std::string_view who);
     // The building configuration is registered and the scene's file, with what it references, read
     // without a bad part. Logs why not.
     static bool StartedCleanly(const engine::Scene& scene, std::string_view who);

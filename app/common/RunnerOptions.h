@@ -20,8 +20,8 @@ struct RunnerOptions : SharedOptions {
     RunnerOptions() { frames = kDefaultFrames; }
 
     // Reads argv into out; see CommandLine::Outcome for what the caller does next.
-    static CommandLine::Outcome Parse(int argc, const char* const* argv, RunnerOptions& out, std::ostream& stdOut,
-                                      std::ostream& stdErr);
+    static CommandLine::Outcome Parse(int argc, const char* const* argv, RunnerOptions& out,
+                                      std::ostream& stdOut, std::ostream& stdErr);
 };
 
 }  // namespace App

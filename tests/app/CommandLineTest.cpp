@@ -71,9 +71,10 @@ TEST(CommandLine, HelpListsEverySharedOptionAndExitsZero) {
             EXPECT_FALSE(parsed.outcome.run) << program.name;
             EXPECT_EQ(parsed.outcome.exitCode, 0) << program.name;
             EXPECT_TRUE(parsed.err.empty()) << program.name << ": " << parsed.err;
-            for (const char* option : {"--scene", "--screen", "--frames", "--script", "--data", "--content", "--seed",
-                                       "--verbose", "--help"})
-                EXPECT_NE(parsed.out.find(option), std::string::npos) << program.name << " --help lacks " << option;
+            for (const char* option : {"--scene", "--screen", "--frames", "--script", "--data", "--content",
+                                       "--seed", "--verbose", "--help"})
+                EXPECT_NE(parsed.out.find(option), std::string::npos)
+                    << program.name << " --help lacks " << option;
         }
     }
     const Parsed runner = kPrograms[0].parse({"--help"});
@@ -112,7 +113,8 @@ TEST(CommandLine, BadSharedValuesAreErrorsNamingTheOption) {
         for (const Case& c : cases) {
             const Parsed parsed = program.parse(c.args);
             EXPECT_FALSE(parsed.outcome.run) << program.name << " " << Joined(c.args);
-            EXPECT_EQ(parsed.outcome.exitCode, App::CommandLine::kUsageError) << program.name << " " << Joined(c.args);
+            EXPECT_EQ(parsed.outcome.exitCode, App::CommandLine::kUsageError)
+                << program.name << " " << Joined(c.args);
             EXPECT_NE(parsed.err.find(c.named), std::string::npos)
                 << program.name << " " << Joined(c.args) << ": " << parsed.err;
         }
@@ -120,16 +122,16 @@ TEST(CommandLine, BadSharedValuesAreErrorsNamingTheOption) {
 }
 
 TEST(CommandLine, SharedValuesAreReadAlikeByBothPrograms) {
-    const std::vector<std::string> args = {"--scene",  "Sandbox", "--screen", "16x8192", "--frames",
-                                           "0",        "--seed",  "18446744073709551615",  "--data",
-                                           "d",        "--content", "c",      "--script",  "s.txt",
-                                           "--frames", "7",       "-v"};
+    const std::vector<std::string> args = {
+        "--scene", "Sandbox", "--screen",  "16x8192", "--frames", "0",     "--seed",   "18446744073709551615",
+        "--data",  "d",       "--content", "c",       "--script", "s.txt", "--frames", "7",
+        "-v"};
     App::RunnerOptions runner;
     App::PlayerOptions player;
     ASSERT_TRUE(ParseWith("city-headless", args, runner).outcome.run);
     ASSERT_TRUE(ParseWith("city-player", args, player).outcome.run);
-    for (const App::SharedOptions* shared : {static_cast<const App::SharedOptions*>(&runner),
-                                             static_cast<const App::SharedOptions*>(&player)}) {
+    for (const App::SharedOptions* shared :
+         {static_cast<const App::SharedOptions*>(&runner), static_cast<const App::SharedOptions*>(&player)}) {
         EXPECT_EQ(shared->scene, "Sandbox");
         EXPECT_TRUE(shared->sceneGiven);
         EXPECT_EQ(shared->width, 16);
@@ -249,7 +251,8 @@ TEST_F(SceneArgument, AbsolutePathsCountOnlyInsideTheContentFolder) {
     // A symbolic link inside the content folder that points out of it leads outside.
     std::filesystem::create_directory_symlink(m_dir / "outside", m_dir / "content" / "linked");
     engine::LogCapture log;
-    EXPECT_EQ(App::LaunchChecks::SceneForLoading(content + "/linked/x.json", content, "Runner"), std::nullopt);
+    EXPECT_EQ(App::LaunchChecks::SceneForLoading(content + "/linked/x.json", content, "Runner"),
+              std::nullopt);
 }
 
 // The runner as a shell runs it: its exit code and what it prints.
@@ -273,7 +276,8 @@ protected:
         if (!pipe) return result;
         std::array<char, 4096> buffer;
         size_t got = 0;
-        while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), got);
+        while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+            result.output.append(buffer.data(), got);
         const int status = pclose(pipe);
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return result;
@@ -318,7 +322,8 @@ TEST_F(RunnerProcess, BrokenContentStopsTheRunBeforeAnythingIsSaved) {
     const Result first = Run(run);
     ASSERT_EQ(first.exitCode, 0) << first.output;
     const std::string key = "Game.PlayerProgress_storage_$^";
-    const std::string saved = engine::Preferences((m_dir / "data" / "preferences.db").string()).GetString(key);
+    const std::string saved =
+        engine::Preferences((m_dir / "data" / "preferences.db").string()).GetString(key);
     ASSERT_FALSE(saved.empty());
     struct Case {
         const char* file;  // under the copied content folder
@@ -339,7 +344,8 @@ TEST_F(RunnerProcess, BrokenContentStopsTheRunBeforeAnythingIsSaved) {
         EXPECT_EQ(result.exitCode, 1) << c.file << "\n" << result.output;
         EXPECT_NE(result.output.find(c.says), std::string::npos) << c.file << "\n" << result.output;
         EXPECT_EQ(result.output.find("frames of"), std::string::npos) << c.file << ": no frame should run";
-        EXPECT_EQ(engine::Preferences((m_dir / "data" / "preferences.db").string()).GetString(key), saved) << c.file;
+        EXPECT_EQ(engine::Preferences((m_dir / "data" / "preferences.db").string()).GetString(key), saved)
+            << c.file;
         std::filesystem::copy_file(kept, file, std::filesystem::copy_options::overwrite_existing);
     }
 }

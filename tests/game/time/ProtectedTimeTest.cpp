@@ -126,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(Edges, TimeSkipRule,
                          [](const auto& info) {
                              const int64_t ahead = info.param.clockAheadMs;
                              if (ahead == 0) return std::string("even");
-                             return (ahead > 0 ? "ahead_" : "behind_") + std::to_string(std::llabs(ahead)) + "ms";
+                             return (ahead > 0 ? "ahead_" : "behind_") + std::to_string(std::llabs(ahead)) +
+                                    "ms";
                          });
 
 TEST(ProtectedTimeConversions, MillisecondsSinceTheEpochBothWays) {

@@ -132,10 +132,12 @@ bool Car::GoToPoint(const RoutePoint& point) {
     }
     if (!arrived) {
         // The tables lead nowhere from here: the car drives as far as they go and stops there.
-        engine::Log::Warning(fmt::format("[Routing] '{}' found no way on from crossroad {} to {}; it stops there",
-                                         gameObject().name(), at->id, b->id));
+        engine::Log::Warning(
+            fmt::format("[Routing] '{}' found no way on from crossroad {} to {}; it stops there",
+                        gameObject().name(), at->id, b->id));
         float way = glm::distance(from, m_path.front().position);
-        for (size_t i = 1; i < m_path.size(); ++i) way += glm::distance(m_path[i - 1].position, m_path[i].position);
+        for (size_t i = 1; i < m_path.size(); ++i)
+            way += glm::distance(m_path[i - 1].position, m_path[i].position);
         distanceToDestination = way;
         return false;
     }
@@ -187,8 +189,8 @@ void Car::AddPointToPath(const engine::Vec3& position) {
 
 bool Car::TryRemovingLastPathPointButDontStop() {
     if (m_path.size() <= 1) return false;
-    const float left = distanceToDestination -
-                       glm::distance(m_path[m_path.size() - 2].position, m_path.back().position);
+    const float left =
+        distanceToDestination - glm::distance(m_path[m_path.size() - 2].position, m_path.back().position);
     if (left < kMinimumWayLeft) return false;
     distanceToDestination = left;
     m_path.pop_back();
@@ -198,7 +200,8 @@ bool Car::TryRemovingLastPathPointButDontStop() {
 void Car::FollowPath(std::vector<RoutePoint> points) {
     m_path = std::move(points);
     float way = 0;
-    for (size_t i = 1; i < m_path.size(); ++i) way += glm::distance(m_path[i - 1].position, m_path[i].position);
+    for (size_t i = 1; i < m_path.size(); ++i)
+        way += glm::distance(m_path[i - 1].position, m_path[i].position);
     distanceToDestination = way;
 }
 
@@ -244,8 +247,10 @@ float Car::RoadSpeedCoefficient() const {
         // On the first or last leg: the segment from the crossroad behind to the other end.
         const Crossroad* c1 = first.crossroad1.Get();
         const Crossroad* c2 = first.crossroad2.Get();
-        if (previous == c1) to = c2;
-        else if (previous == c2) to = c1;
+        if (previous == c1)
+            to = c2;
+        else if (previous == c2)
+            to = c1;
     }
     if (!to || to == previous) return 1;
     return FactorOf(previous, to);

@@ -68,7 +68,8 @@ void CarSpawner::SpawnNewCar(bool instantSpawn) {
     if (!car) {
         if (made) engine::Object::Destroy(made);
         if (!m_reportedBadTemplate)
-            engine::Log::Error("[Traffic] A regular car template is missing or has no RegularCar; no car made");
+            engine::Log::Error(
+                "[Traffic] A regular car template is missing or has no RegularCar; no car made");
         m_reportedBadTemplate = true;
         return;
     }

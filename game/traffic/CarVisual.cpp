@@ -34,13 +34,15 @@ void CarVisual::LateUpdate() {
         if (horizontal > 0.00001f || std::abs(f.y) > 0.00001f) {
             const float yaw = std::atan2(f.x, f.z);
             const float pitch = -std::atan2(f.y, horizontal);
-            main->SetRotation(glm::angleAxis(yaw, engine::Vec3(0, 1, 0)) * glm::angleAxis(pitch, engine::Vec3(1, 0, 0)));
+            main->SetRotation(glm::angleAxis(yaw, engine::Vec3(0, 1, 0)) *
+                              glm::angleAxis(pitch, engine::Vec3(1, 0, 0)));
         }
     }
     engine::Transform* model = m_visual.Get();
     if (!model) return;
     if (car->badRoad) {
-        model->SetLocalPosition({engine::Random::Range(-kShake, kShake), 0, engine::Random::Range(-kShake, kShake)});
+        model->SetLocalPosition(
+            {engine::Random::Range(-kShake, kShake), 0, engine::Random::Range(-kShake, kShake)});
         m_shaking = true;
     } else if (m_shaking) {
         model->SetLocalPosition(engine::Vec3(0));

@@ -9,7 +9,8 @@ struct EvolvedRoadSpeedCoefficient {
     float value = 1;
 
     static void Reflect(engine::TypeBuilder<EvolvedRoadSpeedCoefficient>& t) {
-        t.Field("level", &EvolvedRoadSpeedCoefficient::level).Field("value", &EvolvedRoadSpeedCoefficient::value);
+        t.Field("level", &EvolvedRoadSpeedCoefficient::level)
+            .Field("value", &EvolvedRoadSpeedCoefficient::value);
     }
 };
 

@@ -37,7 +37,8 @@ void Parking::Awake() {
     if (BuildingSlot* slot = m_buildingSlot.Get())
         m_listener = slot->onBuildingLevelChanged.AddListener([this] { OnBuildingLevelChanged(); });
     else
-        engine::Log::Warning(fmt::format("[Traffic] Parking '{}' has no building slot; it stays empty", gameObject().name()));
+        engine::Log::Warning(
+            fmt::format("[Traffic] Parking '{}' has no building slot; it stays empty", gameObject().name()));
 }
 
 BuildingSlot* Parking::buildingSlot() const {
@@ -45,7 +46,8 @@ BuildingSlot* Parking::buildingSlot() const {
 }
 
 void Parking::OnDestroy() {
-    if (BuildingSlot* slot = m_buildingSlot.Get(); slot && m_listener) slot->onBuildingLevelChanged.RemoveListener(m_listener);
+    if (BuildingSlot* slot = m_buildingSlot.Get(); slot && m_listener)
+        slot->onBuildingLevelChanged.RemoveListener(m_listener);
     m_listener = 0;
 }
 
@@ -90,7 +92,8 @@ void Parking::SetSize(int value, bool immediately) {
 void Parking::DestroyExtraCars() {
     while (static_cast<int>(m_cars.size()) > m_size) {
         Car* car = m_cars.back().Get();
-        if (ServiceCar* service = car ? car->GetComponent<ServiceCar>() : nullptr) service->GoAndDieSomewhere();
+        if (ServiceCar* service = car ? car->GetComponent<ServiceCar>() : nullptr)
+            service->GoAndDieSomewhere();
         m_cars.pop_back();
     }
 }
@@ -112,12 +115,14 @@ engine::Routine Parking::SpawnCars(bool immediately) {
         const engine::Vec3 place = PlacePosition(static_cast<int>(m_cars.size()));
         spawner = ObjectTracker::GetAny<CarSpawner>();
         engine::GameObject* made =
-            spawner ? engine::Instantiate(prefab, spawner->carsContainer(), place, transform().rotation()) : nullptr;
+            spawner ? engine::Instantiate(prefab, spawner->carsContainer(), place, transform().rotation())
+                    : nullptr;
         Car* car = made ? made->GetComponent<Car>() : nullptr;
         if (!car) {
             if (made) engine::Object::Destroy(made);
             if (!m_reportedNoCar)
-                engine::Log::Error(fmt::format("[Traffic] The car of building '{}' cannot be made", buildingId));
+                engine::Log::Error(
+                    fmt::format("[Traffic] The car of building '{}' cannot be made", buildingId));
             m_reportedNoCar = true;
             break;
         }

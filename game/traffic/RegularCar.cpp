@@ -43,8 +43,8 @@ void RegularCar::Init(bool instantSpawn) {
         return;
     }
     std::vector<RoutePoint> path;
-    path.push_back(RoutePoint::AtCrossroad(entries[static_cast<size_t>(
-        engine::Random::Range(0, static_cast<int>(entries.size())))]));
+    path.push_back(RoutePoint::AtCrossroad(
+        entries[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(entries.size())))]));
     std::vector<Crossroad*> candidates;
     for (int i = 0; i < kMaxWalk; ++i) {
         Crossroad* last = path.back().crossroad1.Get();
@@ -86,9 +86,11 @@ void RegularCar::MaybeDestroyCarLater(float distanceTillNextNode) {
         return;
     }
     engine::GameObject* object = &gameObject();
-    engine::DOScale(self, 0.0f, duration).SetEase(engine::Ease::InBack).OnComplete([object = engine::Ref<engine::GameObject>(object)] {
-        if (engine::GameObject* o = object.Get()) engine::Object::Destroy(o);
-    });
+    engine::DOScale(self, 0.0f, duration)
+        .SetEase(engine::Ease::InBack)
+        .OnComplete([object = engine::Ref<engine::GameObject>(object)] {
+            if (engine::GameObject* o = object.Get()) engine::Object::Destroy(o);
+        });
 }
 
 }  // namespace Game

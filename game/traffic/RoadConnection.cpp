@@ -80,7 +80,8 @@ void RoadConnection::Complete(RoadNode* to) {
     if (isBuilt) return;
     if (to) to->isConnected = true;
     isBuilt = true;
-    if (IEventBus* bus = Services::Get<IEventBus>()) bus->Post(OnRoadConnectionBuilt{engine::Ref<RoadNode>(to)});
+    if (IEventBus* bus = Services::Get<IEventBus>())
+        bus->Post(OnRoadConnectionBuilt{engine::Ref<RoadNode>(to)});
 }
 
 }  // namespace Game

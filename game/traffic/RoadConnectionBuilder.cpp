@@ -40,8 +40,8 @@ void RoadConnectionBuilder::OnEnable() {
         engine::Log::Warning("[Roads] No event bus: roads will not grow during play");
         return;
     }
-    m_onSlotBuildingUpgraded =
-        bus->Subscribe<OnBuildingSlotLevelChanged>([this](const OnBuildingSlotLevelChanged&) { UpdateRoads(true); });
+    m_onSlotBuildingUpgraded = bus->Subscribe<OnBuildingSlotLevelChanged>(
+        [this](const OnBuildingSlotLevelChanged&) { UpdateRoads(true); });
     m_onRoadConnectionBuilt = bus->Subscribe<OnRoadConnectionBuilt>(
         [this](const OnRoadConnectionBuilt& e) { OnRoadConnectionBuiltEvent(e); });
 }
@@ -67,7 +67,8 @@ void RoadConnectionBuilder::ReportBadNodes() const {
     for (RoadNode* node : ObjectTracker::Get<RoadNode>()) {
         if (!node->crossroad())
             engine::Log::Warning(
-                fmt::format("[Roads] Node '{}' has no Crossroad: cars cannot route through it", node->gameObject().name()));
+                fmt::format("[Roads] Node '{}' has no Crossroad: cars cannot route through it",
+                            node->gameObject().name()));
         const engine::Vec3 p = node->transform().position();
         for (RoadNode* other : nodes)
             if (glm::distance(p, other->transform().position()) < kSamePlace)
@@ -174,7 +175,8 @@ RoadConnection* RoadConnectionBuilder::GetOrCreateRoadConnection(RoadNode* n1, R
     RoadConnection* made = MakeSegmentObject();
     const bool firstSmaller = n1->GetInstanceID() < n2->GetInstanceID();
     segment = Segment{made, firstSmaller ? n1 : n2, firstSmaller ? n2 : n1};
-    made->gameObject().SetName(fmt::format("Road {} - {}", segment.a->gameObject().name(), segment.b->gameObject().name()));
+    made->gameObject().SetName(
+        fmt::format("Road {} - {}", segment.a->gameObject().name(), segment.b->gameObject().name()));
     return made;
 }
 

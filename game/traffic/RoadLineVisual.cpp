@@ -38,7 +38,8 @@ void RoadLineVisual::Show(bool animated) {
     RoadConnection* owner = connection();
     if (!line || !owner) {
         // Nothing to draw; the segment must still be usable.
-        engine::Log::Warning(fmt::format("[Roads] Road visual '{}' has no line or no segment; shown as built", gameObject().name()));
+        engine::Log::Warning(fmt::format("[Roads] Road visual '{}' has no line or no segment; shown as built",
+                                         gameObject().name()));
         m_isBuilt = true;
         return;
     }
@@ -66,8 +67,8 @@ engine::Routine RoadLineVisual::Grow(engine::Vec3 from, engine::Vec3 to) {
     line->SetPosition(1, from);
     float speed = m_showSpeed;
     if (!(speed > 0)) {
-        engine::Log::Warning(fmt::format("[Roads] Road visual '{}' has show speed {}; using {}", gameObject().name(), speed,
-                                         kFallbackShowSpeed));
+        engine::Log::Warning(fmt::format("[Roads] Road visual '{}' has show speed {}; using {}",
+                                         gameObject().name(), speed, kFallbackShowSpeed));
         speed = kFallbackShowSpeed;
     }
     engine::Vec3 tip = from;

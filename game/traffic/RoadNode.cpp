@@ -29,16 +29,18 @@ void RoadNode::RepairLinks() {
     for (const engine::Ref<RoadNode>& link : m_links) {
         RoadNode* other = link.Get();
         if (!other) {
-            engine::Log::Warning(fmt::format("[Roads] Node '{}' has an empty or missing link; it is dropped", gameObject().name()));
+            engine::Log::Warning(fmt::format("[Roads] Node '{}' has an empty or missing link; it is dropped",
+                                             gameObject().name()));
             continue;
         }
         if (other == this) {
-            engine::Log::Warning(fmt::format("[Roads] Node '{}' is linked to itself; the link is dropped", gameObject().name()));
+            engine::Log::Warning(fmt::format("[Roads] Node '{}' is linked to itself; the link is dropped",
+                                             gameObject().name()));
             continue;
         }
         if (std::find(kept.begin(), kept.end(), link) != kept.end()) {
-            engine::Log::Warning(
-                fmt::format("[Roads] Node '{}' lists '{}' twice; one link is kept", gameObject().name(), other->gameObject().name()));
+            engine::Log::Warning(fmt::format("[Roads] Node '{}' lists '{}' twice; one link is kept",
+                                             gameObject().name(), other->gameObject().name()));
             continue;
         }
         kept.push_back(link);

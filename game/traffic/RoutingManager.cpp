@@ -19,8 +19,8 @@ void RoutingManager::Awake() {
 
 void RoutingManager::OnEnable() {
     if (IEventBus* bus = Services::Get<IEventBus>())
-        m_onRoadConnectionBuilt =
-            bus->Subscribe<OnRoadConnectionBuilt>([this](const OnRoadConnectionBuilt&) { OnConnectionBuilt(); });
+        m_onRoadConnectionBuilt = bus->Subscribe<OnRoadConnectionBuilt>(
+            [this](const OnRoadConnectionBuilt&) { OnConnectionBuilt(); });
     else
         engine::Log::Warning("[Routing] No event bus: routes will not follow new roads");
 }

@@ -19,7 +19,8 @@ void ServiceCar::Awake() {
     ObjectTrackerExtensions::Track<ServiceCar>(this);
 }
 
-void ServiceCar::Init(const engine::Vec3& position, Parking* home, bool immediately, const std::string& buildingId) {
+void ServiceCar::Init(const engine::Vec3& position, Parking* home, bool immediately,
+                      const std::string& buildingId) {
     parking = home;
     basePosition = position;
     buildingType = buildingId;

@@ -22,7 +22,8 @@ public:
     std::string buildingType;
 
     // Called by the parking that made the car. Not immediately: the car grows in.
-    virtual void Init(const engine::Vec3& position, Parking* home, bool immediately, const std::string& buildingId);
+    virtual void Init(const engine::Vec3& position, Parking* home, bool immediately,
+                      const std::string& buildingId);
     // The parking no longer keeps the car's place.
     virtual void GoAndDieSomewhere();
     // The car was made during play: it should look for work soon rather than rest its full time.

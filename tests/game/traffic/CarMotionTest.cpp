@@ -36,9 +36,10 @@ protected:
         return n;
     }
     Game::Car* CarAt(float x, const std::string& coefficients = "[]") {
-        auto roots = Spawn(R"({"objects":[{"id":1,"name":"Car","position":[)" + std::to_string(x) +
-                           R"(,0,0],"components":[{"type":"Car","id":2,"fields":{"m_roadSpeedCoefficients":)" +
-                           coefficients + R"(}},{"type":"CarVisual","fields":{"m_car":2,"m_mainTransform":3,"m_visual":4}}],
+        auto roots = Spawn(
+            R"({"objects":[{"id":1,"name":"Car","position":[)" + std::to_string(x) +
+            R"(,0,0],"components":[{"type":"Car","id":2,"fields":{"m_roadSpeedCoefficients":)" +
+            coefficients + R"(}},{"type":"CarVisual","fields":{"m_car":2,"m_mainTransform":3,"m_visual":4}}],
             "children":[{"id":3,"name":"Main","children":[{"id":4,"name":"Model"}]}]}]})");
         return roots.front()->GetComponent<Game::Car>();
     }
@@ -144,7 +145,8 @@ TEST_F(CarMotionTest, PassingARoadPointLeavesTheEndBehindTheCar) {
         SCOPED_TRACE(c.name);
         Game::Car* car = CarAt(5);
         std::vector<Game::RoutePoint> path{Game::RoutePoint::OnRoad({5, 0, 0}, X(c.first), X(c.second))};
-        path.push_back(c.next ? Game::RoutePoint::AtCrossroad(X(c.next)) : Game::RoutePoint::OffRoad({5, 0, 3}));
+        path.push_back(c.next ? Game::RoutePoint::AtCrossroad(X(c.next))
+                              : Game::RoutePoint::OffRoad({5, 0, 3}));
         car->FollowPath(path);
         Frames();
         EXPECT_EQ(car->previousCrossroad(), X(c.behind));
@@ -162,7 +164,8 @@ TEST_F(CarMotionTest, TheVisualFacesTheWayOnlyWhileDriving) {
     car->Stop();
     main->SetRotation(engine::QuatFromEulerDegrees({0, 90, 0}));
     Frames();
-    EXPECT_NEAR(glm::distance(main->forward(), engine::Vec3(1, 0, 0)), 0, 1e-4f) << "a parked car keeps its turn";
+    EXPECT_NEAR(glm::distance(main->forward(), engine::Vec3(1, 0, 0)), 0, 1e-4f)
+        << "a parked car keeps its turn";
 }
 
 TEST_F(CarMotionTest, AHundredCarsDriveWithoutAllocating) {

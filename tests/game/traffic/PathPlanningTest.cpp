@@ -16,7 +16,10 @@ class PathPlanningTest : public TrafficFixture {
 protected:
     // A(0,0) - B(4,0) - C(9,0) - D(9,6), every segment built and the tables ready.
     std::map<std::string, Game::RoadNode*> Chain() {
-        auto n = Network({{"A", 0, 0, {"B"}, true}, {"B", 4, 0, {"C"}, true}, {"C", 9, 0, {"D"}, true}, {"D", 9, 6, {}, true}});
+        auto n = Network({{"A", 0, 0, {"B"}, true},
+                          {"B", 4, 0, {"C"}, true},
+                          {"C", 9, 0, {"D"}, true},
+                          {"D", 9, 6, {}, true}});
         EXPECT_GE(FramesUntilRoutingReady(), 0);
         return n;
     }
@@ -31,7 +34,8 @@ protected:
             else if (p.isCrossroad())
                 out.push_back(p.crossroad1->gameObject().name());
             else
-                out.push_back("road " + p.crossroad1->gameObject().name() + p.crossroad2->gameObject().name());
+                out.push_back("road " + p.crossroad1->gameObject().name() +
+                              p.crossroad2->gameObject().name());
         }
         return out;
     }
@@ -59,19 +63,19 @@ TEST_F(PathPlanningTest, NearestRoadNamesACrossroadNearItsEndsAndARoadPointBetwe
         engine::Vec3 position;
     };
     const Case cases[] = {
-        {{0.02f, 0, 1}, "A", {0, 0, 0}},        // projection parameter below 0.01
-        {{-3, 0, 0}, "A", {0, 0, 0}},           // clamped before the segment
-        {{2, 0, -1}, "road AB", {2, 0, 0}},     // between
-        {{9.5f, 0, 3}, "road CD", {9, 0, 3}},   // nearer to the last segment
-        {{12, 0, -1}, "C", {9, 0, 0}},          // beyond the corner
+        {{0.02f, 0, 1}, "A", {0, 0, 0}},       // projection parameter below 0.01
+        {{-3, 0, 0}, "A", {0, 0, 0}},          // clamped before the segment
+        {{2, 0, -1}, "road AB", {2, 0, 0}},    // between
+        {{9.5f, 0, 3}, "road CD", {9, 0, 3}},  // nearer to the last segment
+        {{12, 0, -1}, "C", {9, 0, 0}},         // beyond the corner
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         const Game::RoutePoint p = Game::Car::NearestRoad(c.at);
         ASSERT_FALSE(p.offRoad());
-        const std::string kind = p.isCrossroad() ? p.crossroad1->gameObject().name()
-                                                 : "road " + p.crossroad1->gameObject().name() +
-                                                       p.crossroad2->gameObject().name();
+        const std::string kind =
+            p.isCrossroad() ? p.crossroad1->gameObject().name()
+                            : "road " + p.crossroad1->gameObject().name() + p.crossroad2->gameObject().name();
         EXPECT_EQ(kind, c.kind);
         EXPECT_NEAR(glm::distance(p.position, c.position), 0, 1e-4f);
     }

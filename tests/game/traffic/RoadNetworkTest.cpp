@@ -41,10 +41,7 @@ private:
 
 TEST_F(RoadNetworkTest, LinksAreRepairedAndMadeSymmetricWithALinePerBadEntry) {
     engine::LogCapture log;
-    auto n = Network({{"A", 0, 0, {"A", "B", "B", "missing"}},
-                      {"B", 2, 0, {}},
-                      {"C", 0, 2, {"A"}}},
-                     false);
+    auto n = Network({{"A", 0, 0, {"A", "B", "B", "missing"}}, {"B", 2, 0, {}}, {"C", 0, 2, {"A"}}}, false);
     EXPECT_EQ(LinkNames(n["A"]), (std::vector<std::string>{"B", "C"}));
     EXPECT_EQ(LinkNames(n["B"]), (std::vector<std::string>{"A"}));
     EXPECT_EQ(LinkNames(n["C"]), (std::vector<std::string>{"A"}));
@@ -54,10 +51,8 @@ TEST_F(RoadNetworkTest, LinksAreRepairedAndMadeSymmetricWithALinePerBadEntry) {
 }
 
 TEST_F(RoadNetworkTest, StartUpWithoutInfluenceBuildsOnlyTheDefaultNodesSegmentsSilently) {
-    auto n = Network({{"D", 0, 0, {"N1", "N3"}, true},
-                      {"N1", 2, 0, {"N2"}},
-                      {"N2", 4, 0, {}},
-                      {"N3", 0, 2, {}}});
+    auto n =
+        Network({{"D", 0, 0, {"N1", "N3"}, true}, {"N1", 2, 0, {"N2"}}, {"N2", 4, 0, {}}, {"N3", 0, 2, {}}});
     Frames();
     EXPECT_EQ(Builder()->ConnectionsTotal(), 2);
     for (const char* neighbour : {"N1", "N3"}) {
@@ -78,7 +73,11 @@ TEST_F(RoadNetworkTest, StartUpWithoutInfluenceBuildsOnlyTheDefaultNodesSegments
 TEST_F(RoadNetworkTest, StartUpSpreadsThroughEveryInfluencedNode) {
     // A slot at level 1 (radius 1) covers the chain's first three nodes.
     SlotAt("s", "[1.5,0,0.5]", 1);
-    auto n = Network({{"D", 0, 0, {"A"}, true}, {"A", 1, 0, {"B"}}, {"B", 2, 0, {"C"}}, {"C", 4, 0, {"E"}}, {"E", 6, 0, {}}});
+    auto n = Network({{"D", 0, 0, {"A"}, true},
+                      {"A", 1, 0, {"B"}},
+                      {"B", 2, 0, {"C"}},
+                      {"C", 4, 0, {"E"}},
+                      {"E", 6, 0, {}}});
     Frames();
     EXPECT_TRUE(n["C"]->isConnected);
     EXPECT_EQ(n["C"]->evolutionLevel, 0);
@@ -104,7 +103,8 @@ TEST_F(RoadNetworkTest, ASegmentTakesTheLowerLevelOfItsNodesAndAtLeastOne) {
         Game::RoadConnection* s = Segment(n["A"], n["B"]);
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->evolutionLevel, c.expected);
-        EXPECT_EQ(Builder()->RoadEvolutionLevel(n["B"], n["A"]), c.expected) << "either order names the segment";
+        EXPECT_EQ(Builder()->RoadEvolutionLevel(n["B"], n["A"]), c.expected)
+            << "either order names the segment";
     }
 }
 
@@ -211,10 +211,8 @@ TEST_F(RoadNetworkTest, AMissingSegmentTemplateStillOpensTheRoads) {
 
 TEST_F(RoadNetworkTest, NodesWithoutCrossroadOrAtOnePlaceAreReportedAndTheRestWorks) {
     engine::LogCapture log;
-    auto n = Network({{"D", 0, 0, {"A", "B"}, true},
-                      {"A", 2, 0, {}, false, false},
-                      {"B", 0, 2, {"C"}},
-                      {"C", 0, 2, {}}});
+    auto n = Network(
+        {{"D", 0, 0, {"A", "B"}, true}, {"A", 2, 0, {}, false, false}, {"B", 0, 2, {"C"}}, {"C", 0, 2, {}}});
     Frames();
     EXPECT_TRUE(HasLine(log, "Node 'A' has no Crossroad"));
     EXPECT_TRUE(HasLine(log, "Nodes 'B' and 'C' stand at the same place"));

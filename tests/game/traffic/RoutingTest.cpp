@@ -33,7 +33,8 @@ std::vector<std::vector<double>> Dijkstra(const std::vector<NodeSpec>& nodes) {
     for (size_t s = 0; s < n; ++s) {
         auto& dist = all[s];
         dist[s] = 0;
-        std::priority_queue<std::pair<double, size_t>, std::vector<std::pair<double, size_t>>, std::greater<>> queue;
+        std::priority_queue<std::pair<double, size_t>, std::vector<std::pair<double, size_t>>, std::greater<>>
+            queue;
         queue.push({0, s});
         while (!queue.empty()) {
             auto [d, u] = queue.top();
@@ -70,7 +71,10 @@ std::vector<NodeSpec> Ring(int count) {
     std::vector<NodeSpec> nodes;
     for (int i = 0; i < count; ++i) {
         const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(count);
-        nodes.push_back({"r" + std::to_string(i), 5 * std::cos(a), 5 * std::sin(a), {"r" + std::to_string((i + 1) % count)}});
+        nodes.push_back({"r" + std::to_string(i),
+                         5 * std::cos(a),
+                         5 * std::sin(a),
+                         {"r" + std::to_string((i + 1) % count)}});
     }
     nodes[0].links.push_back("r" + std::to_string(count / 2));  // a chord
     return nodes;
@@ -78,7 +82,7 @@ std::vector<NodeSpec> Ring(int count) {
 
 // Two pieces with no road between them, and a spoke of unequal lengths.
 std::vector<NodeSpec> Islands() {
-    return {{"a", 0, 0, {"b", "c"}}, {"b", 3, 0, {"c"}}, {"c", 1, 4, {}},
+    return {{"a", 0, 0, {"b", "c"}}, {"b", 3, 0, {"c"}},  {"c", 1, 4, {}},
             {"d", 20, 0, {"e"}},     {"e", 21, 0, {"f"}}, {"f", 27, 5, {}}};
 }
 
@@ -104,7 +108,8 @@ TEST_F(RoutingTest, OfTwoEquallyLongWaysTheFirstFoundStays) {
     // A square: A to C through B or through D, both 2 long; A lists its neighbours in this order.
     for (const auto& order : {std::vector<std::string>{"B", "D"}, std::vector<std::string>{"D", "B"}}) {
         SCOPED_TRACE(order.front());
-        auto n = Network(Built({{"A", 0, 0, order}, {"B", 1, 0, {"C"}}, {"C", 1, 1, {"D"}}, {"D", 0, 1, {}}}));
+        auto n =
+            Network(Built({{"A", 0, 0, order}, {"B", 1, 0, {"C"}}, {"C", 1, 1, {"D"}}, {"D", 0, 1, {}}}));
         ASSERT_GE(FramesUntilRoutingReady(), 0);
         float d = 0;
         EXPECT_TRUE(X(n["A"])->IsConnected(X(n["C"]), d));
@@ -131,7 +136,9 @@ TEST_F(RoutingTest, TablesAgreeWithDijkstraAndEveryNextHopLiesOnAShortestWay) {
         const char* name;
         std::vector<NodeSpec> nodes;
     };
-    const Case cases[] = {{"grid", Grid(6, 5, 3)}, {"ring with a chord", Ring(12)}, {"islands", Islands()},
+    const Case cases[] = {{"grid", Grid(6, 5, 3)},
+                          {"ring with a chord", Ring(12)},
+                          {"islands", Islands()},
                           {"jittered grid", Grid(4, 7, 11)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,7 +152,8 @@ TEST_F(RoutingTest, TablesAgreeWithDijkstraAndEveryNextHopLiesOnAShortestWay) {
                 Game::Crossroad* to = X(n[c.nodes[j].name]);
                 float d = 0;
                 const bool connected = from->IsConnected(to, d);
-                ASSERT_EQ(connected, std::isfinite(expected[i][j])) << c.nodes[i].name << " -> " << c.nodes[j].name;
+                ASSERT_EQ(connected, std::isfinite(expected[i][j]))
+                    << c.nodes[i].name << " -> " << c.nodes[j].name;
                 if (!connected) continue;
                 EXPECT_NEAR(d, expected[i][j], 1e-3 * (1 + expected[i][j]));
                 // Driving to the next hop first loses nothing.

@@ -54,9 +54,9 @@ protected:
         return n;
     }
     Game::CarSpawner* Spawner(int maxCars = 8, const std::string& interval = "[100,100]") {
-        return SpawnOne<Game::CarSpawner>("CarSpawner", R"({"m_carPrefabs":["Cars/Regular"],"m_maxCarsCount":)" +
-                                                            std::to_string(maxCars) +
-                                                            R"(,"m_randomSpawnInterval":)" + interval + "}");
+        return SpawnOne<Game::CarSpawner>(
+            "CarSpawner", R"({"m_carPrefabs":["Cars/Regular"],"m_maxCarsCount":)" + std::to_string(maxCars) +
+                              R"(,"m_randomSpawnInterval":)" + interval + "}");
     }
     static std::vector<Game::RegularCar*> RegularCars() {
         return Game::ObjectTracker::Get<Game::RegularCar>().ToList();
@@ -66,7 +66,8 @@ protected:
 TEST_F(SpawningTest, TheFirstFrameEndsWithOneCarMoreThanOpenSlotsAtFullSize) {
     Cross();
     for (const char* id : {"s1", "s2", "s3"})
-        SpawnOne<Game::BuildingSlot>("BuildingSlot", std::string(R"({"m_slotId":")") + id + R"(","m_isUnlockedByDefault":true})");
+        SpawnOne<Game::BuildingSlot>(
+            "BuildingSlot", std::string(R"({"m_slotId":")") + id + R"(","m_isUnlockedByDefault":true})");
     SpawnOne<Game::BuildingSlot>("BuildingSlot", R"({"m_slotId":"closed"})");
     EXPECT_EQ(Game::CarSpawner::GetInitialCarsNumber(), 4);
     Spawner(2);
@@ -101,7 +102,8 @@ TEST_F(SpawningTest, ARandomWayStartsAtAnEntryNeverTurnsBackAndEndsAtAnother) {
         EXPECT_EQ(car->car()->position(), path.front().position);
         for (size_t k = 0; k + 1 < path.size(); ++k) {
             const auto& links = path[k].crossroad1->node()->links();
-            EXPECT_NE(std::find(links.begin(), links.end(), engine::Ref<Game::RoadNode>(path[k + 1].crossroad1->node())),
+            EXPECT_NE(std::find(links.begin(), links.end(),
+                                engine::Ref<Game::RoadNode>(path[k + 1].crossroad1->node())),
                       links.end())
                 << "consecutive points are neighbours";
             if (k + 2 < path.size()) {
@@ -170,8 +172,10 @@ protected:
         buildings.buildings = {{&withCars}, {&noCars}};
     }
     Game::Parking* ParkingFor(const std::string& slotId) {
-        auto roots = Spawn(R"({"objects":[{"id":1,"name":"Slot","components":[{"type":"BuildingSlot","fields":{
-            "m_slotId":")" + slotId + R"(","m_isUnlockedByDefault":true}}],
+        auto roots =
+            Spawn(R"({"objects":[{"id":1,"name":"Slot","components":[{"type":"BuildingSlot","fields":{
+            "m_slotId":")" +
+                  slotId + R"(","m_isUnlockedByDefault":true}}],
             "children":[{"id":2,"name":"Parking","position":[0,0,2],"components":[
               {"type":"LineRenderer","id":3,"fields":{"m_useWorldSpace":false,"m_positions":[[-0.8,0,0],[-0.8,0,0]]}},
               {"type":"ParkingVisual","id":4,"fields":{"m_renderer":3,"m_placeWidth":0.5,"m_showDelay":0}},
@@ -234,7 +238,9 @@ TEST_F(ParkingTest, PlacesWithoutCarsForBuildingsWithoutATemplateOrWithoutSpawne
         bool spawner;
         int places;
     };
-    const Case cases[] = {{"no car template", "b2", true, 2}, {"no spawner", "b1", false, 2}, {"unknown building", "b9", true, 0}};
+    const Case cases[] = {{"no car template", "b2", true, 2},
+                          {"no spawner", "b1", false, 2},
+                          {"unknown building", "b9", true, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.spawner) Spawner();
@@ -249,7 +255,8 @@ TEST_F(ParkingTest, PlacesWithoutCarsForBuildingsWithoutATemplateOrWithoutSpawne
         auto* visual = parking->gameObject().GetComponent<Game::ParkingVisual>();
         ASSERT_NE(visual, nullptr);
         EXPECT_EQ(visual->size(), c.places);
-        if (Game::CarSpawner* s = Game::ObjectTracker::GetAny<Game::CarSpawner>()) engine::Object::Destroy(&s->gameObject());
+        if (Game::CarSpawner* s = Game::ObjectTracker::GetAny<Game::CarSpawner>())
+            engine::Object::Destroy(&s->gameObject());
         Frames();
     }
 }

@@ -51,7 +51,8 @@ protected:
 
     // The nodes' objects, then (when asked) one "Traffic" object with the builder and the routing
     // manager, in one document so the nodes come first in the tracker.
-    std::map<std::string, Game::RoadNode*> Network(const std::vector<NodeSpec>& nodes, bool withManagers = true,
+    std::map<std::string, Game::RoadNode*> Network(const std::vector<NodeSpec>& nodes,
+                                                   bool withManagers = true,
                                                    const std::string& segmentTemplate = "Roads/Segment") {
         std::map<std::string, int> ids;
         for (size_t i = 0; i < nodes.size(); ++i) ids[nodes[i].name] = static_cast<int>(i) + 1;
@@ -63,8 +64,8 @@ protected:
                 if (!links.empty()) links += ",";
                 links += ids.contains(l) ? std::to_string(ids[l]) : "999";
             }
-            doc += (i ? "," : "") + std::string(R"({"id":)") + std::to_string(i + 1) + R"(,"name":")" + n.name +
-                   R"(","position":[)" + std::to_string(n.x) + ",0," + std::to_string(n.z) +
+            doc += (i ? "," : "") + std::string(R"({"id":)") + std::to_string(i + 1) + R"(,"name":")" +
+                   n.name + R"(","position":[)" + std::to_string(n.x) + ",0," + std::to_string(n.z) +
                    R"(],"components":[{"type":"RoadNode","fields":{"m_links":[)" + links +
                    R"(],"m_isBuiltByDefault":)" + (n.builtByDefault ? "true" : "false") + "}}" +
                    (n.crossroad ? R"(,{"type":"Crossroad"})" : "") + "]}";
@@ -81,7 +82,9 @@ protected:
         return out;
     }
 
-    static Game::RoadConnectionBuilder* Builder() { return Game::ObjectTracker::GetAny<Game::RoadConnectionBuilder>(); }
+    static Game::RoadConnectionBuilder* Builder() {
+        return Game::ObjectTracker::GetAny<Game::RoadConnectionBuilder>();
+    }
     static Game::RoutingManager* Routing() { return Game::ObjectTracker::GetAny<Game::RoutingManager>(); }
     static Game::Crossroad* X(Game::RoadNode* node) { return node->crossroad(); }
 
@@ -102,8 +105,8 @@ protected:
     // A slot built at a power level, at a position (radius and value 1 + 0.5 per star by default).
     void SlotAt(const std::string& id, const std::string& position, int powerLevel) {
         Build(id, powerLevel);
-        SpawnOne<Game::BuildingSlot>("BuildingSlot",
-                                     R"({"m_slotId":")" + id + R"(","m_isUnlockedByDefault":true})", position);
+        SpawnOne<Game::BuildingSlot>(
+            "BuildingSlot", R"({"m_slotId":")" + id + R"(","m_isUnlockedByDefault":true})", position);
     }
 };
 

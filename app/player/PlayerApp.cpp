@@ -11,8 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "app/common/InputScriptPlayer.h"
+#include "app/common/LaunchChecks.h"
 #include "app/player/AudioPlayer.h"
 #include "app/player/InputMapper.h"
 #include "app/player/InterfaceDrawer.h"
@@ -24,6 +26,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Log.h"
+#include "engine/scene/ResourceCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "game/startup/Preloading.h"
@@ -37,6 +40,12 @@ constexpr int kDefaultFrameRate = 60;
 constexpr int kDefaultOffscreenFrames = 300;
 // Frames run after a script's last command, so its effects show.
 constexpr int kFramesAfterScript = 30;
+// Development builds (the CITY_DEV_BUILD option) carry the testers' tools.
+#ifdef CITY_DEV_BUILD
+constexpr bool kDevelopmentBuild = true;
+#else
+constexpr bool kDevelopmentBuild = false;
+#endif
 
 double Seconds() {
     using namespace std::chrono;
@@ -150,6 +159,7 @@ bool PlayerApp::StartEngine() {
     config.facts.screenHeight = m_renderer->height();
     config.facts.safeArea = {0, 0, static_cast<float>(config.facts.screenWidth),
                              static_cast<float>(config.facts.screenHeight)};
+    config.facts.isDebugBuild = kDevelopmentBuild;
     config.randomSeed = m_options.seed;
     m_engine = engine::Engine::Create(config);
     ApplyScreenFacts();
@@ -181,7 +191,10 @@ bool PlayerApp::StartEngine() {
     m_engine->AddBeforeSceneLoad(&Brisk::ProceduralPolygons::RegisterProceduralPolygonTypes);
     m_engine->AddBeforeSceneLoad(&Game::Preloading::BeforeSceneLoad);
     m_engine->RunBeforeSceneLoad();
-    engine::Scene* scene = m_engine->scenes().LoadScene(m_options.scene);
+    const std::optional<std::string> sceneName =
+        LaunchChecks::SceneForLoading(m_options.scene, m_engine->resources().contentRoot(), "Player");
+    if (!sceneName) return false;
+    engine::Scene* scene = m_engine->scenes().LoadScene(*sceneName);
     if (!scene && !m_options.sceneGiven) {
         engine::Log::Warning(fmt::format("[Player] No scene '{}'; showing 'Sandbox'", m_options.scene));
         scene = m_engine->scenes().LoadScene("Sandbox");
@@ -190,6 +203,7 @@ bool PlayerApp::StartEngine() {
         engine::Log::Error(fmt::format("[Player] Could not load scene '{}'", m_options.scene));
         return false;
     }
+    if (!LaunchChecks::StartedCleanly(*scene, "Player")) return false;
     m_sceneName = scene->name();
     return true;
 }
@@ -282,6 +296,8 @@ void PlayerApp::TakeScreenshots() {
         if (m_renderer->SavePng(shot.path))
             engine::Log::Info(
                 fmt::format("[Player] Screenshot of frame {} written to {}", shot.frame, shot.path));
+        else
+            ++m_shotsFailed;
     }
 }
 
@@ -363,6 +379,10 @@ int PlayerApp::Run() {
     }
     if (bench) ReportBench();
     Finish();
+    if (m_shotsFailed > 0) {
+        engine::Log::Error(fmt::format("[Player] {} screenshot(s) could not be written", m_shotsFailed));
+        return 1;
+    }
     return 0;
 }
 

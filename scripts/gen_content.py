@@ -926,7 +926,8 @@ def district_code(d):
 
 
 def road_network():
-    """Nodes {name: (x, z)} in scene order and links [(a, b)], each pair once."""
+    """Nodes {name: (x, z)} in scene order and links [(a, b)], each pair once, for every island copy
+    (a copy's names end in its number; the islands' networks are not joined)."""
     nodes, links = {}, []
 
     def node(name, x, z):
@@ -936,32 +937,43 @@ def road_network():
     def chain(names):
         links.extend(zip(names, names[1:]))
 
-    for side, x in zip("WE", AVENUES_X):
-        chain([node("Avenue %s %d" % (side, k), x, z) for k, z in enumerate(AVENUE_Z)])
-    for side, x in zip("WE", COAST_X):
-        chain([node("Coast %s %d" % (side, k), x, z) for k, z in enumerate(COAST_Z)])
-    for d in DISTRICTS:
-        c, (cx, cz) = district_code(d), d["centre"]
-        bottom = [node("%s %s" % (c, n), cx + dx, cz - LOOP_Z)
-                  for n, dx in (("BL", -LOOP_X), ("BML", -LOOP_MID_X), ("BMR", LOOP_MID_X), ("BR", LOOP_X))]
-        top = [node("%s %s" % (c, n), cx + dx, cz + LOOP_Z)
-               for n, dx in (("TL", -LOOP_X), ("TML", -LOOP_MID_X), ("TMR", LOOP_MID_X), ("TR", LOOP_X))]
-        chain(bottom)
-        chain(top)
-        links += [(bottom[0], top[0]), (bottom[-1], top[-1])]
-        row_z = cz - 5.2  # the row of the district's first two slots
-        for side, sign in (("W", -1), ("E", 1)):
-            near = node("%s %s1" % (c, side), cx + sign * SPUR_NEAR_X, cz + SPUR_Z)
-            end = node("%s %s" % (c, side), cx + sign * SPUR_END_X, cz + SPUR_Z)
-            links += [(bottom[0] if sign < 0 else bottom[-1], near), (near, end)]
-            outer_x = cx + sign * 12.0
-            road = "Avenue" if any(abs(outer_x - a) < 0.5 for a in AVENUES_X) else "Coast"
-            xs = AVENUES_X if road == "Avenue" else COAST_X
-            zs = AVENUE_Z if road == "Avenue" else COAST_Z
-            line_side = "W" if min(xs, key=lambda a: abs(a - outer_x)) < 0 else "E"
-            k = min(range(len(zs)), key=lambda i: abs(zs[i] - row_z))
-            links.append((end, "%s %s %d" % (road, line_side, k)))
+    for k, ox in enumerate(island_offsets()):
+        suffix = island_suffix(k)
+        for side, x in zip("WE", AVENUES_X):
+            chain([node("Avenue %s %d%s" % (side, i, suffix), x + ox, z) for i, z in enumerate(AVENUE_Z)])
+        for side, x in zip("WE", COAST_X):
+            chain([node("Coast %s %d%s" % (side, i, suffix), x + ox, z) for i, z in enumerate(COAST_Z)])
+        for d in DISTRICTS:
+            c, (cx, cz) = district_code(d), d["centre"]
+            cx += ox
+            bottom = [node("%s %s%s" % (c, n, suffix), cx + dx, cz - LOOP_Z)
+                      for n, dx in (("BL", -LOOP_X), ("BML", -LOOP_MID_X), ("BMR", LOOP_MID_X), ("BR", LOOP_X))]
+            top = [node("%s %s%s" % (c, n, suffix), cx + dx, cz + LOOP_Z)
+                   for n, dx in (("TL", -LOOP_X), ("TML", -LOOP_MID_X), ("TMR", LOOP_MID_X), ("TR", LOOP_X))]
+            chain(bottom)
+            chain(top)
+            links += [(bottom[0], top[0]), (bottom[-1], top[-1])]
+            row_z = cz - 5.2  # the row of the district's first two slots
+            for side, sign in (("W", -1), ("E", 1)):
+                near = node("%s %s1%s" % (c, side, suffix), cx + sign * SPUR_NEAR_X, cz + SPUR_Z)
+                end = node("%s %s%s" % (c, side, suffix), cx + sign * SPUR_END_X, cz + SPUR_Z)
+                links += [(bottom[0] if sign < 0 else bottom[-1], near), (near, end)]
+                outer_x = cx - ox + sign * 12.0
+                road = "Avenue" if any(abs(outer_x - a) < 0.5 for a in AVENUES_X) else "Coast"
+                xs = AVENUES_X if road == "Avenue" else COAST_X
+                zs = AVENUE_Z if road == "Avenue" else COAST_Z
+                line_side = "W" if min(xs, key=lambda a: abs(a - outer_x)) < 0 else "E"
+                i = min(range(len(zs)), key=lambda j: abs(zs[j] - row_z))
+                links.append((end, "%s %s %d%s" % (road, line_side, i, suffix)))
     return nodes, links
+
+
+def island_suffix(k):
+    return "" if k == 0 else " %d" % (k + 1)
+
+
+def default_road_nodes():
+    return {n + island_suffix(k) for k in range(len(island_offsets())) for n in DEFAULT_ROAD_NODES}
 
 
 def wheel(x, z, r=0.1):
@@ -1080,6 +1092,7 @@ def parking_object(sid, ids):
 
 def traffic_objects(ids):
     nodes, links = road_network()
+    defaults = default_road_nodes()
     node_ids = {name: ids.take() for name in nodes}
     linked = {name: [] for name in nodes}
     for a, b in links:
@@ -1088,7 +1101,7 @@ def traffic_objects(ids):
     for name, (x, z) in nodes.items():
         children.append({"id": node_ids[name], "name": name, "position": r3([x, 0, z]), "components": [
             {"type": "RoadNode", "fields": {"m_links": linked[name],
-                                            "m_isBuiltByDefault": name in DEFAULT_ROAD_NODES}},
+                                            "m_isBuiltByDefault": name in defaults}},
             {"type": "Crossroad", "fields": {"m_roadNode": node_ids[name]}}]})
     segments, cars = ids.take(), ids.take()
     return [
@@ -1591,14 +1604,15 @@ def rect_of_parking(s):
 def check_roads(things):
     problems = []
     nodes, links = road_network()
-    obstacles = [(n, r) for n, r in things if not n.startswith("slot ")]
-    obstacles += [("slot " + s["id"], rect_of_slot(s)) for s in world_slots()]
+    obstacles = [(n, r) for n, r, _ in things]
     for s in world_slots():
-        for n, r in [(n, r) for n, r in things if not n.startswith("slot ")]:
+        for n, r, _ in things:
+            if n.startswith("slot "):
+                continue
             if overlap(rect_of_parking(s), r):
                 problems.append("the parking of slot %s overlaps %s" % (s["id"], n))
     for name, (x, z) in nodes.items():
-        if not on_island(x, z):
+        if not any(on_island(x, z, ox=ox) for ox in island_offsets()):
             problems.append("road node %s lies off the island" % name)
     seen = set()
     for a, b in links:
@@ -1629,17 +1643,22 @@ def check_roads(things):
     for a, b in links:
         neighbours[a].add(b)
         neighbours[b].add(a)
-    reached, todo = set(), [next(iter(nodes))]
-    while todo:
-        n = todo.pop()
-        if n not in reached:
-            reached.add(n)
-            todo += list(neighbours[n])
-    if len(reached) != len(nodes):
-        problems.append("the road network falls apart: %d of %d nodes reached" % (len(reached), len(nodes)))
+    pieces, reached = 0, set()
+    for start in nodes:
+        if start in reached:
+            continue
+        pieces += 1
+        todo = [start]
+        while todo:
+            n = todo.pop()
+            if n not in reached:
+                reached.add(n)
+                todo += list(neighbours[n])
+    if pieces != len(island_offsets()):
+        problems.append("the road network falls apart into %d pieces on %d islands" % (pieces, len(island_offsets())))
     if sum(1 for n in nodes if len(neighbours[n]) == 1) < 4:
         problems.append("the road network has fewer than 4 dead ends")
-    for n in DEFAULT_ROAD_NODES:
+    for n in default_road_nodes():
         if n not in nodes:
             problems.append("default road node %s does not exist" % n)
     return problems

@@ -40,16 +40,47 @@ IStorageData& DefaultJsonStorage::GetRefOf(const StorageRecordType& type) {
     return *data;
 }
 
+std::string DefaultJsonStorage::BackupKey(std::string_view fullName) {
+    return DataKey(fullName) + "_backup";
+}
+
 std::shared_ptr<IStorageData> DefaultJsonStorage::Restore(const StorageRecordType& type) {
     std::string text = m_preferences.GetString(DataKey(type.fullName));
-    std::shared_ptr<IStorageData> data =
-        RecordLifecycle::TryRestore(type, text, m_jsonSettings, NullFillMode::AllFields);
+    RecordLifecycle::Restored restored =
+        RecordLifecycle::RestoreTolerant(type, text, m_jsonSettings, NullFillMode::AllFields);
+    std::shared_ptr<IStorageData> data = std::move(restored.data);
+    if (!restored.report.clean()) KeepUncleanText(type, text, restored.report);
     if (data && type.secured()) {
         // A missing hash reads as "!invalid!", which no digest matches.
         if (RecordHash::Sha1Base64(text) != m_preferences.GetString(HashKey(type.fullName), "!invalid!"))
             type.onBreach(*data);
     }
     return data;
+}
+
+void DefaultJsonStorage::KeepUncleanText(const StorageRecordType& type, const std::string& text,
+                                         const RecordReadReport& report) {
+    const std::string name(type.fullName);
+    for (const RecordReadReport::Problem& problem : report.problems) {
+        if (problem.path.empty())
+            engine::Log::Warning("[Storage] " + name + ": " + problem.what);
+        else
+            engine::Log::Warning("[Storage] " + name + ": field '" + problem.path + "': " + problem.what);
+    }
+    // Set now, flushed with whatever is flushed first, so the text is on disk before a commit can
+    // write over it.
+    const std::string backupKey = BackupKey(type.fullName);
+    m_preferences.SetString(backupKey, text);
+    if (report.notJson)
+        engine::Log::Error("[Storage] " + name +
+                           " could not be read; the game starts from a fresh record and "
+                           "the saved text is kept under '" +
+                           backupKey + "'");
+    else
+        engine::Log::Warning("[Storage] " + name +
+                             " did not read cleanly; the rest of it is kept and the "
+                             "saved text is kept under '" +
+                             backupKey + "'");
 }
 
 void DefaultJsonStorage::Save(const StorageRecordType& type, IStorageData* data) {

@@ -2,6 +2,7 @@
 // The engine's key-value preference store: string, int and float values under string keys, kept in
 // an SQLite database. Changes are visible at once and reach the disk only with Save().
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -38,6 +39,8 @@ public:
     bool Save();
 
     const std::string& path() const { return m_path; }
+    // Told after each flush that reached the disk (tests kill a process at a chosen commit).
+    void SetFlushObserver(std::function<void()> observer) { m_flushObserver = std::move(observer); }
 
 private:
     using Value = std::variant<std::string, int32_t, float>;
@@ -59,6 +62,7 @@ private:
     std::map<std::string, std::optional<Value>, std::less<>> m_pending;
     bool m_pendingDeleteAll = false;
     bool m_failedIntegrity = false;
+    std::function<void()> m_flushObserver;
 };
 
 }  // namespace engine

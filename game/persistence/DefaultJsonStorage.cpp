@@ -1,5 +1,7 @@
 #include "game/persistence/DefaultJsonStorage.h"
 
+#include <algorithm>
+
 #include "engine/platform/Log.h"
 #include "engine/platform/Preferences.h"
 #include "game/persistence/RecordHash.h"
@@ -96,7 +98,29 @@ bool DefaultJsonStorage::CommitOf(const StorageRecordType& type) {
         engine::Log::Error("Can't commit data '" + std::string(type.shortName) + "' because it's absent!");
         return false;
     }
-    Save(type, entry->data.get());
+    return SaveAndFlush(type, entry->data.get());
+}
+
+bool DefaultJsonStorage::SaveAndFlush(const StorageRecordType& type, IStorageData* data) {
+    Save(type, data);
+    if (m_transactionDepth == 0) return m_preferences.Save();
+    if (std::find(m_held.begin(), m_held.end(), &type) == m_held.end()) m_held.push_back(&type);
+    return true;
+}
+
+void DefaultJsonStorage::BeginTransaction() {
+    ++m_transactionDepth;
+}
+
+bool DefaultJsonStorage::EndTransaction() {
+    if (m_transactionDepth == 0) throw InvalidOperationError("a storage transaction ended that never began");
+    if (--m_transactionDepth > 0) return true;
+    std::vector<const StorageRecordType*> held;
+    held.swap(m_held);
+    if (held.empty()) return true;
+    // Written again: the records may have changed in place after their last commit inside.
+    for (const StorageRecordType* type : held)
+        if (Entry* entry = Find(*type)) Save(*type, entry->data.get());
     return m_preferences.Save();
 }
 
@@ -107,8 +131,7 @@ bool DefaultJsonStorage::CommitInstanceOf(const StorageRecordType& type, const I
     if (entry->data.get() != &data)
         throw InvalidOperationError("trying to commit mismatching data (" + std::string(type.shortName) +
                                     ")");
-    Save(type, entry->data.get());
-    return m_preferences.Save();
+    return SaveAndFlush(type, entry->data.get());
 }
 
 void DefaultJsonStorage::OverrideOf(const StorageRecordType& type, std::shared_ptr<IStorageData> newData) {

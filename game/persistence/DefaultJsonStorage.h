@@ -32,6 +32,8 @@ public:
     DefaultJsonStorage& operator=(const DefaultJsonStorage&) = delete;
 
     bool CommitEverything() override;
+    void BeginTransaction() override;
+    bool EndTransaction() override;
 
     static std::string DataKey(std::string_view fullName);
     static std::string HashKey(std::string_view fullName);
@@ -51,6 +53,8 @@ private:
     };
 
     Entry* Find(const StorageRecordType& type);
+    // Writes the record's text and flushes, or, inside a transaction, holds the flush.
+    bool SaveAndFlush(const StorageRecordType& type, IStorageData* data);
     std::shared_ptr<IStorageData> Restore(const StorageRecordType& type);
     void Save(const StorageRecordType& type, IStorageData* data);
     void KeepUncleanText(const StorageRecordType& type, const std::string& text,
@@ -59,6 +63,8 @@ private:
     std::vector<Entry> m_data;  // in the order the types were first cached
     JsonSettings m_jsonSettings;
     engine::Preferences& m_preferences;
+    int m_transactionDepth = 0;
+    std::vector<const StorageRecordType*> m_held;  // committed inside the open transaction
     PauseDetach m_detachPause;
 };
 

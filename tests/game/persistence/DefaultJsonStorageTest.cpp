@@ -12,6 +12,7 @@
 #include "game/persistence/RecordHash.h"
 #include "game/persistence/RecordSerializer.h"
 #include "game/persistence/StorageErrors.h"
+#include "game/persistence/StorageTransaction.h"
 
 namespace Game::Tests {
 namespace {
@@ -415,6 +416,33 @@ TEST_F(DefaultJsonStorageTest, NullInitialisedRecordGetsEveryEmptyReferenceFille
     // Set references are filled in depth.
     EXPECT_TRUE(restored.child->slot);
     EXPECT_EQ(restored.child->cache(), std::optional<std::string>(""));
+}
+
+// Commits inside a transaction reach the disk together when the outermost one ends, with the
+// records as they are then; until then the file holds the last flush (what a kill would leave).
+TEST_F(DefaultJsonStorageTest, ATransactionFlushesItsCommitsOnceAtItsEnd) {
+    ProgressRecord& record = m_storage->GetRef<ProgressRecord>();
+    record.moneyValue = 100;
+    ASSERT_TRUE(m_storage->Commit<ProgressRecord>());
+    const std::string before = m_prefs->GetString(kProgressKey);
+    {
+        StorageTransaction purchase(m_storage.get());
+        record.moneyValue = 40;
+        EXPECT_TRUE(m_storage->Commit<ProgressRecord>());
+        {
+            StorageTransaction inner(m_storage.get());
+            record.slotsProgress["A"] = SlotRecord{1, 1, "farm"};
+            EXPECT_TRUE(m_storage->Commit(record));
+        }
+        record.extraPopulation = 3;  // changed after the last commit inside: written too
+        engine::Preferences other(DbPath());
+        EXPECT_EQ(other.GetString(kProgressKey), before) << "nothing flushed before the outermost end";
+    }
+    Restart();
+    const ProgressRecord& read = m_storage->GetRef<ProgressRecord>();
+    EXPECT_EQ(read.moneyValue, 40);
+    EXPECT_TRUE(read.slotsProgress.at("A").IsBuilt());
+    EXPECT_EQ(read.extraPopulation, 3);
 }
 
 }  // namespace

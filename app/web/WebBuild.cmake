@@ -5,7 +5,7 @@ set(WEB_INCLUDE ${CMAKE_BINARY_DIR}/include)
 # Header-only libraries come from the host's packages; only their headers are linked in, never the
 # host's system headers.
 file(MAKE_DIRECTORY ${WEB_INCLUDE})
-foreach(lib fmt nlohmann glm stb)
+foreach(lib fmt nlohmann glm stb CLI)
   if(NOT EXISTS /usr/include/${lib})
     message(FATAL_ERROR "/usr/include/${lib} is missing: run scripts/setup.sh")
   endif()

@@ -21,7 +21,7 @@ EM_JS(void, city_audio_attach, (), {
     var start = function() {
         try {
             if (!audio.context) audio.context = new (window.AudioContext || window.webkitAudioContext)();
-            if (!audio.paused&& audio.context.state == = "suspended") audio.context.resume();
+            if (!audio.paused && audio.context.state == "suspended") audio.context.resume();
         } catch (e) {
         }
     };
@@ -31,7 +31,7 @@ EM_JS(void, city_audio_attach, (), {
 
 EM_JS(int, city_audio_running, (), {
     var audio = Module.cityAudio;
-    return audio && audio.context && audio.context.state == = "running" ? 1 : 0;
+    return audio && audio.context && audio.context.state == "running" ? 1 : 0;
 });
 
 EM_JS(int, city_audio_has, (const char* name), {

@@ -5,7 +5,7 @@ set(WEB_INCLUDE ${CMAKE_BINARY_DIR}/include)
 # Header-only libraries come from the host's packages; only their headers are linked in, never the
 # host's system headers.
 file(MAKE_DIRECTORY ${WEB_INCLUDE})
-foreach(lib fmt nlohmann glm stb CLI)
+foreach(lib fmt nlohmann glm stb)
   if(NOT EXISTS /usr/include/${lib})
     message(FATAL_ERROR "/usr/include/${lib} is missing: run scripts/setup.sh")
   endif()
@@ -35,6 +35,9 @@ file(GLOB_RECURSE WEB_MODULE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/mod
 file(GLOB_RECURSE WEB_GAME_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/game/*.cpp)
 file(GLOB WEB_APP_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/common/*.cpp
   ${PROJECT_SOURCE_DIR}/app/drawing/*.cpp)
+# The desktop programs' command line has no place in a page.
+list(REMOVE_ITEM WEB_APP_SOURCES ${PROJECT_SOURCE_DIR}/app/common/CommandLine.cpp
+  ${PROJECT_SOURCE_DIR}/app/common/RunnerOptions.cpp ${PROJECT_SOURCE_DIR}/app/common/LaunchChecks.cpp)
 file(GLOB WEB_FRONT_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/web/*.cpp)
 
 add_library(web_engine STATIC ${WEB_ENGINE_SOURCES})

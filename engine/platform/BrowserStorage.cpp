@@ -17,7 +17,7 @@ namespace {
 EM_JS(char*, city_storage_read, (const char* name, int* state), {
     try {
         var value = window.localStorage.getItem(UTF8ToString(name));
-        if (value == = null) {
+        if (value == null) {
             HEAP32[state >> 2] = 1;
             return 0;
         }

@@ -58,7 +58,7 @@ EM_JS(void, city_fetch_start,
           };
           var list = UTF8ToString(headers).split("\n");
           for (var i = 0; i + 1 < list.length; i += 2) init.headers.append(list[i], list[i + 1]);
-          if (bodyLength > 0 || init.method == = "POST") init.body = HEAPU8.slice(body, body + bodyLength);
+          if (bodyLength > 0 || init.method == "POST") init.body = HEAPU8.slice(body, body + bodyLength);
           var status = 0;
           var headerText = "";
           arm();
@@ -106,7 +106,7 @@ EM_JS(void, city_fetch_start,
                   finish(0, status, bytes, headerText, "");
               })
               .catch(function(e) {
-                  var kind = state.reason == = 2 ? 2 : state.reason == = 3 ? 3 : state.reason == = 4 ? 4 : 1;
+                  var kind = state.reason == 2 ? 2 : state.reason == 3 ? 3 : state.reason == 4 ? 4 : 1;
                   finish(kind, status, null, headerText, String(e && e.message ? e.message : e));
               });
       });

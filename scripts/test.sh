@@ -50,6 +50,10 @@ check_names "$gcc_build"
 ctest --test-dir "$gcc_build" --output-on-failure -j "$jobs" --timeout 600
 run_whole "$gcc_build"
 
+# The browser build in headless Chromium, phone-sized (tests/web); it fails when Chromium is missing.
+bash "$root/scripts/web.sh"
+node "$root/tests/web/browser_test.mjs" "$root/build/web" "$root/build/web-test/phone.png"
+
 if [ "${CITY_TEST_CLANG:-1}" != "0" ]; then
   clang_build="$root/build/clang"
   CC=clang CXX=clang++ cmake -S "$root" -B "$clang_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCITY_WERROR=ON \

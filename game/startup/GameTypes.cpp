@@ -10,6 +10,7 @@
 #include "game/popups/PopupTypes.h"
 #include "game/scenes/SceneDeclarations.h"
 #include "game/scenes/SceneTypes.h"
+#include "game/sound/SoundTypes.h"
 #include "game/startup/GameplaySceneController.h"
 #include "game/time/TimeTypes.h"
 #include "modules/procedural_polygons/PolygonTypes.h"
@@ -31,6 +32,7 @@ void RegisterGameTypes() {
     RegisterCityTypes();
     RegisterSkinTypes();
     RegisterTimeTypes();
+    RegisterSoundTypes();
     RegisterSceneTypes();
     RegisterGameplaySceneTypes();
     RegisterInputTypes();

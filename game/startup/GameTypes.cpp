@@ -13,6 +13,7 @@
 #include "game/sound/SoundTypes.h"
 #include "game/startup/GameplaySceneController.h"
 #include "game/time/TimeTypes.h"
+#include "game/traffic/TrafficTypes.h"
 #include "modules/procedural_polygons/PolygonTypes.h"
 #include "modules/safe_area/SafeAreaTypes.h"
 
@@ -38,6 +39,7 @@ void RegisterGameTypes() {
     RegisterInputTypes();
     RegisterPopupTypes();
     RegisterFeedbackTypes();
+    RegisterTrafficTypes();
 }
 
 }  // namespace Game

@@ -22,6 +22,13 @@
 
 namespace {
 
+// Development builds (the CITY_DEV_BUILD option) carry the testers' tools.
+#ifdef CITY_DEV_BUILD
+constexpr bool kDevelopmentBuild = true;
+#else
+constexpr bool kDevelopmentBuild = false;
+#endif
+
 struct Options {
     std::string scene = "GameplayScene";
     int frames = 600;
@@ -135,6 +142,7 @@ int main(int argc, char** argv) {
     config.facts.screenWidth = options.width;
     config.facts.screenHeight = options.height;
     config.facts.safeArea = {0, 0, static_cast<float>(options.width), static_cast<float>(options.height)};
+    config.facts.isDebugBuild = kDevelopmentBuild;
     config.randomSeed = options.seed;
     auto engine = engine::Engine::Create(config);
 

@@ -11,8 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "app/common/InputScriptPlayer.h"
+#include "app/common/LaunchChecks.h"
 #include "app/player/AudioPlayer.h"
 #include "app/player/InputMapper.h"
 #include "app/player/InterfaceDrawer.h"
@@ -24,6 +26,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Log.h"
+#include "engine/scene/ResourceCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "game/startup/Preloading.h"
@@ -188,7 +191,10 @@ bool PlayerApp::StartEngine() {
     m_engine->AddBeforeSceneLoad(&Brisk::ProceduralPolygons::RegisterProceduralPolygonTypes);
     m_engine->AddBeforeSceneLoad(&Game::Preloading::BeforeSceneLoad);
     m_engine->RunBeforeSceneLoad();
-    engine::Scene* scene = m_engine->scenes().LoadScene(m_options.scene);
+    const std::optional<std::string> sceneName =
+        LaunchChecks::SceneForLoading(m_options.scene, m_engine->resources().contentRoot(), "Player");
+    if (!sceneName) return false;
+    engine::Scene* scene = m_engine->scenes().LoadScene(*sceneName);
     if (!scene && !m_options.sceneGiven) {
         engine::Log::Warning(fmt::format("[Player] No scene '{}'; showing 'Sandbox'", m_options.scene));
         scene = m_engine->scenes().LoadScene("Sandbox");
@@ -197,6 +203,7 @@ bool PlayerApp::StartEngine() {
         engine::Log::Error(fmt::format("[Player] Could not load scene '{}'", m_options.scene));
         return false;
     }
+    if (!LaunchChecks::StartedCleanly(*scene, "Player")) return false;
     m_sceneName = scene->name();
     return true;
 }
@@ -289,6 +296,8 @@ void PlayerApp::TakeScreenshots() {
         if (m_renderer->SavePng(shot.path))
             engine::Log::Info(
                 fmt::format("[Player] Screenshot of frame {} written to {}", shot.frame, shot.path));
+        else
+            ++m_shotsFailed;
     }
 }
 
@@ -370,6 +379,10 @@ int PlayerApp::Run() {
     }
     if (bench) ReportBench();
     Finish();
+    if (m_shotsFailed > 0) {
+        engine::Log::Error(fmt::format("[Player] {} screenshot(s) could not be written", m_shotsFailed));
+        return 1;
+    }
     return 0;
 }
 

@@ -61,7 +61,8 @@ void FrameRateMonitor::SetShown(bool shown) {
     if (!shown) return;
     // Shown at once with the last figures; the next window brings fresh ones.
     m_residentBytes = ReadResidentBytes();
-    if (Text* text = m_text.Get()) text->SetText(Describe(m_framesPerSecond, m_slowestMilliseconds, m_residentBytes));
+    if (Text* text = m_text.Get())
+        text->SetText(Describe(m_framesPerSecond, m_slowestMilliseconds, m_residentBytes));
 }
 
 int64_t FrameRateMonitor::ReadResidentBytes() {
@@ -80,11 +81,13 @@ int64_t FrameRateMonitor::ReadResidentBytes() {
 #endif
 }
 
-std::string FrameRateMonitor::Describe(float framesPerSecond, float slowestMilliseconds, int64_t residentBytes) {
-    const std::string memory = residentBytes < 0
-                                   ? std::string("n/a")
-                                   : fmt::format("{:.1f} MB", static_cast<double>(residentBytes) / (1024.0 * 1024.0));
-    return fmt::format("FPS {:.1f}  slowest {:.1f} ms\nMemory {}", framesPerSecond, slowestMilliseconds, memory);
+std::string FrameRateMonitor::Describe(float framesPerSecond, float slowestMilliseconds,
+                                       int64_t residentBytes) {
+    const std::string memory =
+        residentBytes < 0 ? std::string("n/a")
+                          : fmt::format("{:.1f} MB", static_cast<double>(residentBytes) / (1024.0 * 1024.0));
+    return fmt::format("FPS {:.1f}  slowest {:.1f} ms\nMemory {}", framesPerSecond, slowestMilliseconds,
+                       memory);
 }
 
 void FrameRateMonitor::Update() {
@@ -103,7 +106,8 @@ void FrameRateMonitor::Update() {
     if (!isShown()) return;
     // Memory is read only for the overlay: a file read twice a second.
     m_residentBytes = ReadResidentBytes();
-    if (Text* text = m_text.Get()) text->SetText(Describe(m_framesPerSecond, m_slowestMilliseconds, m_residentBytes));
+    if (Text* text = m_text.Get())
+        text->SetText(Describe(m_framesPerSecond, m_slowestMilliseconds, m_residentBytes));
 }
 
 }  // namespace engine

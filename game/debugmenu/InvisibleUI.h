@@ -8,7 +8,7 @@ namespace engine {
 class CanvasGroup;
 template <class T>
 class TypeBuilder;
-}
+}  // namespace engine
 
 namespace Game {
 

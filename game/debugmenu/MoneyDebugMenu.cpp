@@ -30,13 +30,15 @@ void MoneyDebugMenu::Construct(UDM::IContainer& c) {
     const auto format = [](const float& money) { return BigNumbers::FormatCurrency(money, true); };
     c.Label("Offline income:");
     c.LabelValue<float>("Per hour", std::function<float()>([] {
-         Currency* currency = LiveCurrency();
-         return currency ? currency->OfflineIncomePerHour() : 0.0f;
-     })).CustomNaming(format);
+                            Currency* currency = LiveCurrency();
+                            return currency ? currency->OfflineIncomePerHour() : 0.0f;
+                        }))
+        .CustomNaming(format);
     c.LabelValue<float>("Max value", std::function<float()>([] {
-         Currency* currency = LiveCurrency();
-         return currency ? currency->MaxOfflineIncome() : 0.0f;
-     })).CustomNaming(format);
+                            Currency* currency = LiveCurrency();
+                            return currency ? currency->MaxOfflineIncome() : 0.0f;
+                        }))
+        .CustomNaming(format);
     c.Separator();
     c.Button("Give 1.0t").OnClick([] { Give(kGiftAmount); });
     c.Button("Give max offline income [M]").OnClick([] {

@@ -73,7 +73,9 @@ void PlayerProgressDebugMenu::Construct(UDM::IContainer& c) {
     c.Button("CRASH: AccessViolation").HideMenuOnClick().OnClick([] {
         Crash(engine::ForcedCrashCategory::AccessViolation);
     });
-    c.Button("CRASH: FatalError").HideMenuOnClick().OnClick([] { Crash(engine::ForcedCrashCategory::FatalError); });
+    c.Button("CRASH: FatalError").HideMenuOnClick().OnClick([] {
+        Crash(engine::ForcedCrashCategory::FatalError);
+    });
     c.Button("CRASH: PureVirtualFunction").HideMenuOnClick().OnClick([] {
         Crash(engine::ForcedCrashCategory::PureVirtualFunction);
     });

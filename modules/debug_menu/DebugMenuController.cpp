@@ -53,9 +53,11 @@ void DebugMenuController::HideAll() {
 DebugMenuController* DebugMenuController::CreateFromTemplate(const std::string& templatePath) {
     std::shared_ptr<const engine::Template> menu = engine::Resources::LoadTemplate(templatePath);
     engine::GameObject* root = menu ? menu->Instantiate() : nullptr;
-    DebugMenuController* controller = root ? root->GetComponentInChildren<DebugMenuController>(true) : nullptr;
+    DebugMenuController* controller =
+        root ? root->GetComponentInChildren<DebugMenuController>(true) : nullptr;
     if (!controller) {
-        engine::Log::Error(fmt::format("[DebugMenu] '{}' gives no debug menu; testers get none", templatePath));
+        engine::Log::Error(
+            fmt::format("[DebugMenu] '{}' gives no debug menu; testers get none", templatePath));
         if (root) engine::Object::Destroy(root);
         return nullptr;
     }
@@ -94,7 +96,8 @@ void DebugMenuController::CreateMenu() {
         }
     }
     // Ordinal order: std::string compares bytes, so upper case comes before lower case.
-    std::stable_sort(named.begin(), named.end(), [](const Named& a, const Named& b) { return a.name < b.name; });
+    std::stable_sort(named.begin(), named.end(),
+                     [](const Named& a, const Named& b) { return a.name < b.name; });
 
     engine::RectTransform* container = m_container.Get();
     engine::Transform& parent = container ? container->transform() : transform();
@@ -116,8 +119,8 @@ void DebugMenuController::CreateMenu() {
 
     for (size_t i = 0; i < named.size(); ++i) {
         if (i > 0 && named[i].name == named[i - 1].name) {
-            engine::Log::Warning(fmt::format("[DebugMenu] Two pages are named '{}'; the second is left out",
-                                             named[i].name));
+            engine::Log::Warning(
+                fmt::format("[DebugMenu] Two pages are named '{}'; the second is left out", named[i].name));
             continue;
         }
         ADebugMenu* page = named[i].page.get();

@@ -38,9 +38,11 @@ std::vector<std::unique_ptr<ADebugMenu>> DebugMenuPages::CreateAll() const {
             if (page)
                 pages.push_back(std::move(page));
             else
-                engine::Log::Error(fmt::format("[DebugMenu] The page factory of {} gave no page; skipped", type.name()));
+                engine::Log::Error(
+                    fmt::format("[DebugMenu] The page factory of {} gave no page; skipped", type.name()));
         } catch (...) {
-            engine::Log::Exception(fmt::format("[DebugMenu] The page {} could not be made; skipped: {}", type.name(),
+            engine::Log::Exception(fmt::format("[DebugMenu] The page {} could not be made; skipped: {}",
+                                               type.name(),
                                                engine::DescribeException(std::current_exception())));
         }
     }

@@ -57,23 +57,26 @@ W& DefaultContainer::Spawn(engine::TemplateRef Registry::*kind, const char* kind
 }
 
 template <class W>
-W& DefaultContainer::Spawn(engine::TemplateRef Registry::*kind, const char* kindName, engine::Transform* where) {
+W& DefaultContainer::Spawn(engine::TemplateRef Registry::*kind, const char* kindName,
+                           engine::Transform* where) {
     if (!where)
-        engine::Log::Error(fmt::format("[DebugMenu] A '{}' was asked of a container whose block is gone", kindName));
+        engine::Log::Error(
+            fmt::format("[DebugMenu] A '{}' was asked of a container whose block is gone", kindName));
     const engine::TemplateRef* ref = m_registry ? &(m_registry->*kind) : nullptr;
     engine::GameObject* made = ref && *ref && where ? ref->value->Instantiate(where) : nullptr;
     if (made) {
         if (W* widget = made->GetComponent<W>()) return *widget;
         if (FirstReport(m_registry, kindName))
-            engine::Log::Error(fmt::format("[DebugMenu] The '{}' template lacks its widget component; those "
-                                           "widgets are made bare",
-                                           kindName));
+            engine::Log::Error(
+                fmt::format("[DebugMenu] The '{}' template lacks its widget component; those "
+                            "widgets are made bare",
+                            kindName));
         engine::Object::Destroy(made);
     } else if (where && FirstReport(m_registry, kindName)) {
-        engine::Log::Warning(
-            fmt::format("[DebugMenu] No '{}' template in the widget registry; those widgets are made bare and show "
-                        "nothing",
-                        kindName));
+        engine::Log::Warning(fmt::format(
+            "[DebugMenu] No '{}' template in the widget registry; those widgets are made bare and show "
+            "nothing",
+            kindName));
     }
     engine::GameObject* go = engine::GameObject::Create(kindName);
     engine::RectTransform::Require(*go);
@@ -158,7 +161,8 @@ void DefaultContainer::Section(ADebugMenu& page) {
                                            engine::DescribeException(std::current_exception())));
         return;
     }
-    Section(name, [&page](IContainer& container) { page.Construct(container); }, &page);
+    Section(
+        name, [&page](IContainer& container) { page.Construct(container); }, &page);
 }
 
 void DefaultContainer::Section(std::string name, BuildCallback build) {
@@ -168,11 +172,12 @@ void DefaultContainer::Section(std::string name, BuildCallback build) {
 bool DefaultContainer::Section(const std::string& name, const BuildCallback& build, ADebugMenu* page) {
     MenuSection* current = m_section.Get();
     if (!current) {
-        engine::Log::Error(fmt::format("[DebugMenu] Section '{}' has no section to open from; left out", name));
+        engine::Log::Error(
+            fmt::format("[DebugMenu] Section '{}' has no section to open from; left out", name));
         return false;
     }
-    auto& section = Spawn<MenuSection>(&Registry::debugMenuSection, "debugMenuSection",
-                                       &current->subSectionsTransform());
+    auto& section =
+        Spawn<MenuSection>(&Registry::debugMenuSection, "debugMenuSection", &current->subSectionsTransform());
     // Built while hidden, so its page hears nothing until the section is opened.
     section.gameObject().SetActive(false);
     section.RequireCallbacks().debugMenu = page;
@@ -180,8 +185,8 @@ bool DefaultContainer::Section(const std::string& name, const BuildCallback& bui
         DefaultContainer inner(section, section.contentTransform(), m_registry);
         if (build) build(inner);
     } catch (...) {
-        engine::Log::Exception(fmt::format("[DebugMenu] Section '{}' failed to build and is left out: {}", name,
-                                           engine::DescribeException(std::current_exception())));
+        engine::Log::Exception(fmt::format("[DebugMenu] Section '{}' failed to build and is left out: {}",
+                                           name, engine::DescribeException(std::current_exception())));
         section.RequireCallbacks().debugMenu = nullptr;
         engine::Object::Destroy(&section.gameObject());
         return false;
@@ -231,7 +236,8 @@ UI::EmptyContainer& DefaultContainer::Block(engine::TemplateRef Registry::*kind,
     return block;
 }
 
-UI::EmptyContainerIf& DefaultContainer::NewShowIf(std::function<bool()> condition, const BuildCallback& build) {
+UI::EmptyContainerIf& DefaultContainer::NewShowIf(std::function<bool()> condition,
+                                                  const BuildCallback& build) {
     auto& block = Spawn<UI::EmptyContainerIf>(&Registry::emptyContainerIf, "emptyContainerIf");
     block.condition = std::move(condition);
     Build(block.contentTransform(), build, "emptyContainerIf");
@@ -265,7 +271,8 @@ void DefaultContainer::Separator() {
     if (ref && *ref && where) {
         ref->value->Instantiate(where);
     } else if (where && FirstReport(m_registry, "separator")) {
-        engine::Log::Warning("[DebugMenu] No 'separator' template in the widget registry; separators are left out");
+        engine::Log::Warning(
+            "[DebugMenu] No 'separator' template in the widget registry; separators are left out");
     }
 }
 

@@ -15,7 +15,8 @@ class MenuSection;
 
 class DefaultContainer final : public IContainer {
 public:
-    DefaultContainer(MenuSection& section, engine::Transform& parent, const DefaultContainerRegistry* registry);
+    DefaultContainer(MenuSection& section, engine::Transform& parent,
+                     const DefaultContainerRegistry* registry);
 
     ILabel& Label(std::string text) override;
     IFloatSlider& FloatSlider(float current) override;
@@ -56,7 +57,8 @@ private:
     // A fresh widget of the kind: a copy of its template, or, when the registry cannot give one, a
     // bare object with the widget alone (it works, but shows nothing).
     template <class W>
-    W& Spawn(engine::TemplateRef DefaultContainerRegistry::*kind, const char* kindName, engine::Transform* parent);
+    W& Spawn(engine::TemplateRef DefaultContainerRegistry::*kind, const char* kindName,
+             engine::Transform* parent);
     template <class W>
     W& Spawn(engine::TemplateRef DefaultContainerRegistry::*kind, const char* kindName);
     UI::EmptyContainer& Block(engine::TemplateRef DefaultContainerRegistry::*kind, const char* kindName,

@@ -44,9 +44,10 @@ void DefaultContainerRegistry::OnLoaded() {
     };
     for (const auto& [name, ref] : kinds)
         if (!*ref)
-            engine::Log::Warning(fmt::format("[DebugMenu] Registry '{}' has no '{}' template; those widgets work "
-                                             "but show nothing",
-                                             resourcePath(), name));
+            engine::Log::Warning(
+                fmt::format("[DebugMenu] Registry '{}' has no '{}' template; those widgets work "
+                            "but show nothing",
+                            resourcePath(), name));
 }
 
 }  // namespace UDM

@@ -21,12 +21,13 @@
 namespace UDM {
 
 template <class T>
-class DefaultShowForEach final : public IShowForEach<T>, public std::enable_shared_from_this<DefaultShowForEach<T>> {
+class DefaultShowForEach final : public IShowForEach<T>,
+                                 public std::enable_shared_from_this<DefaultShowForEach<T>> {
 public:
     using ItemBuild = std::function<void(IContainer&, const T&)>;
 
-    static DefaultShowForEach& Create(IContainer& parent, std::shared_ptr<const std::vector<T>> items, ItemBuild build,
-                                      bool withBackground) {
+    static DefaultShowForEach& Create(IContainer& parent, std::shared_ptr<const std::vector<T>> items,
+                                      ItemBuild build, bool withBackground) {
         auto self = std::shared_ptr<DefaultShowForEach>(new DefaultShowForEach());
         self->m_items = items ? std::move(items) : std::make_shared<const std::vector<T>>();
         self->m_build = std::move(build);
@@ -90,12 +91,11 @@ private:
             },
             [&](IContainer& selector) {
                 m_dropdown = &selector
-                                  .Dropdown<T>(
-                                      std::function<T()>([weak] {
-                                          auto self = weak.lock();
-                                          return self && self->m_selected ? *self->m_selected : T{};
-                                      }),
-                                      *m_items)
+                                  .Dropdown<T>(std::function<T()>([weak] {
+                                                   auto self = weak.lock();
+                                                   return self && self->m_selected ? *self->m_selected : T{};
+                                               }),
+                                               *m_items)
                                   .OnValueChanged([weak](const T& item) {
                                       if (auto self = weak.lock()) self->Select(item);
                                   });
@@ -149,7 +149,8 @@ private:
         for (const Block& block : m_blocks)
             if (engine::GameObject* go = block.object.Get()) go->transform().SetSiblingIndex(index++);
         m_cachedItems = items;
-        if (m_selected && std::find(items.begin(), items.end(), *m_selected) == items.end()) m_selected.reset();
+        if (m_selected && std::find(items.begin(), items.end(), *m_selected) == items.end())
+            m_selected.reset();
         if (!m_selected && !items.empty()) m_selected = items.front();
     }
 

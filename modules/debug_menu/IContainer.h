@@ -64,13 +64,13 @@ public:
     virtual ICheckBox& CheckBox(std::string title, std::function<bool()> getter) = 0;
     // A captureless lambda would otherwise also convert to bool.
     template <class F>
-    requires std::is_invocable_r_v<bool, F> && (!std::is_same_v<std::decay_t<F>, bool>)
-    ICheckBox& ToggleButton(std::string title, F&& getter) {
+    requires std::is_invocable_r_v<bool, F> &&
+        (!std::is_same_v<std::decay_t<F>, bool>)ICheckBox& ToggleButton(std::string title, F&& getter) {
         return ToggleButton(std::move(title), std::function<bool()>(std::forward<F>(getter)));
     }
     template <class F>
-    requires std::is_invocable_r_v<bool, F> && (!std::is_same_v<std::decay_t<F>, bool>)
-    ICheckBox& CheckBox(std::string title, F&& getter) {
+    requires std::is_invocable_r_v<bool, F> &&
+        (!std::is_same_v<std::decay_t<F>, bool>)ICheckBox& CheckBox(std::string title, F&& getter) {
         return CheckBox(std::move(title), std::function<bool()>(std::forward<F>(getter)));
     }
     // Over every value of the enumeration, in the order of its name table.
@@ -133,14 +133,16 @@ ILabelWithValue<T>& IContainer::LabelValue(std::string key, std::function<T()> g
 template <engine::NamedEnum T>
 IDropdown<T>& IContainer::Dropdown(T value) {
     std::vector<T> all;
-    for (const engine::EnumName& entry : engine::EnumNames<T>::kNames) all.push_back(static_cast<T>(entry.value));
+    for (const engine::EnumName& entry : engine::EnumNames<T>::kNames)
+        all.push_back(static_cast<T>(entry.value));
     return Dropdown<T>(value, std::move(all));
 }
 
 template <engine::NamedEnum T>
 IDropdown<T>& IContainer::Dropdown(std::function<T()> getter) {
     std::vector<T> all;
-    for (const engine::EnumName& entry : engine::EnumNames<T>::kNames) all.push_back(static_cast<T>(entry.value));
+    for (const engine::EnumName& entry : engine::EnumNames<T>::kNames)
+        all.push_back(static_cast<T>(entry.value));
     return Dropdown<T>(std::move(getter), std::move(all));
 }
 
@@ -157,7 +159,8 @@ IDropdown<T>& IContainer::Dropdown(std::function<T()> getter, std::vector<T> opt
 }
 
 template <class T>
-IShowForEach<T>& IContainer::ShowForEach(std::vector<T> values, std::function<void(IContainer&, const T&)> build,
+IShowForEach<T>& IContainer::ShowForEach(std::vector<T> values,
+                                         std::function<void(IContainer&, const T&)> build,
                                          bool withBackground) {
     return ShowForEach<T>(std::make_shared<const std::vector<T>>(std::move(values)), std::move(build),
                           withBackground);
@@ -165,7 +168,8 @@ IShowForEach<T>& IContainer::ShowForEach(std::vector<T> values, std::function<vo
 
 template <class T>
 IShowForEach<T>& IContainer::ShowForEach(std::shared_ptr<const std::vector<T>> values,
-                                         std::function<void(IContainer&, const T&)> build, bool withBackground) {
+                                         std::function<void(IContainer&, const T&)> build,
+                                         bool withBackground) {
     return DefaultShowForEach<T>::Create(*this, std::move(values), std::move(build), withBackground);
 }
 

@@ -16,8 +16,8 @@ void Run(const std::function<void()>& hook, bool& failed, const char* which) {
         hook();
     } catch (...) {
         failed = true;
-        engine::Log::Exception(fmt::format("[DebugMenu] A widget's {} hook failed and is switched off: {}", which,
-                                           engine::DescribeException(std::current_exception())));
+        engine::Log::Exception(fmt::format("[DebugMenu] A widget's {} hook failed and is switched off: {}",
+                                           which, engine::DescribeException(std::current_exception())));
     }
 }
 

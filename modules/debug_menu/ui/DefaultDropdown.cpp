@@ -28,7 +28,8 @@ void DefaultDropdown::Awake() {
 }
 
 void DefaultDropdown::OnDestroy() {
-    if (engine::Dropdown* d = m_dropdown.Get(); d && m_listener) d->onValueChanged().RemoveListener(m_listener);
+    if (engine::Dropdown* d = m_dropdown.Get(); d && m_listener)
+        d->onValueChanged().RemoveListener(m_listener);
     m_listener = 0;
 }
 

@@ -21,8 +21,8 @@ void DefaultFloatSlider::Reflect(engine::TypeBuilder<DefaultFloatSlider>& t) {
 }
 
 bool DefaultFloatSlider::Approximately(float a, float b) {
-    const float tolerance = std::max(1e-6f * std::max(std::abs(a), std::abs(b)),
-                                     std::numeric_limits<float>::denorm_min() * 8);
+    const float tolerance =
+        std::max(1e-6f * std::max(std::abs(a), std::abs(b)), std::numeric_limits<float>::denorm_min() * 8);
     return std::abs(b - a) < tolerance;
 }
 
@@ -85,8 +85,8 @@ IFloatSlider& DefaultFloatSlider::OnValueChanged(std::function<void(float)> acti
 
 IFloatSlider& DefaultFloatSlider::MinMax(float a, float b) {
     if (!std::isfinite(a) || !std::isfinite(b)) {
-        engine::Log::Warning(fmt::format("[DebugMenu] Slider range {}..{} is not finite; kept {}..{}", a, b,
-                                         m_min, m_max));
+        engine::Log::Warning(
+            fmt::format("[DebugMenu] Slider range {}..{} is not finite; kept {}..{}", a, b, m_min, m_max));
         return *this;
     }
     m_min = std::min(a, b);

@@ -59,7 +59,7 @@ private:
     bool m_initialized = false;
     float m_previousValue = 0;
     std::function<float()> m_valueGetter;
-    bool m_muted = false;    // the change action stays silent (range re-applied)
+    bool m_muted = false;     // the change action stays silent (range re-applied)
     bool m_applying = false;  // the slider is moved by this widget, not by the user
     int m_listener = 0;
 };

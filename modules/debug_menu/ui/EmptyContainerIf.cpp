@@ -32,8 +32,9 @@ void EmptyContainerIf::Evaluate() {
             shown = condition();
         } catch (...) {
             m_failed = true;
-            engine::Log::Exception(fmt::format("[DebugMenu] A block's condition failed; the block stays hidden: {}",
-                                               engine::DescribeException(std::current_exception())));
+            engine::Log::Exception(
+                fmt::format("[DebugMenu] A block's condition failed; the block stays hidden: {}",
+                            engine::DescribeException(std::current_exception())));
         }
     } else if (!condition) {
         shown = true;

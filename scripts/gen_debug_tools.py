@@ -296,7 +296,6 @@ def debug_menu():
         {"type": "Button", "fields": {"m_targetGraphic": button}}],
         [obj(label, "Title", [stretch(), text("D\nB\nG", size=30, alignment="MiddleCenter", wrapping=True)])])
     return obj(root, "Debug Menu", canvas(1000) + [
-        {"type": "EventSystem", "fields": {}},
         {"type": "DebugMenuController", "fields": {
             "m_container": panel, "m_registry": "DebugMenu/DefaultContainerRegistry",
             "m_debugButton": button, "m_background": background}}],

@@ -80,8 +80,7 @@ void DebugMenuController::OnDestroy() {
 }
 
 void DebugMenuController::CreateMenu() {
-    const DebugMenuPages& registered = m_pages ? *m_pages : DebugMenuPages::Default();
-    std::vector<std::unique_ptr<ADebugMenu>> made = registered.CreateAll();
+    std::vector<std::unique_ptr<ADebugMenu>> made = DebugMenuPages::Default().CreateAll();
     struct Named {
         std::string name;
         std::unique_ptr<ADebugMenu> page;

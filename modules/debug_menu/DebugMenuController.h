@@ -20,7 +20,6 @@ namespace UDM {
 class ADebugMenu;
 class DefaultContainer;
 class DefaultContainerRegistry;
-class DebugMenuPages;
 class MenuSection;
 
 class DebugMenuController final : public engine::Component {
@@ -46,8 +45,6 @@ public:
     // The pages, sorted; a page whose name repeats another's, or whose section failed, is not here.
     const std::vector<std::unique_ptr<ADebugMenu>>& pages() const { return m_menus; }
     MenuSection* rootSection() const;
-    // Pages come from this registry instead of the process-wide one (tests); before Awake only.
-    void UsePages(const DebugMenuPages* pages) { m_pages = pages; }
 
     static void Reflect(engine::TypeBuilder<DebugMenuController>& t);
 
@@ -65,7 +62,6 @@ private:
     engine::Ref<MenuSection> m_selectionSection;
     std::vector<std::unique_ptr<ADebugMenu>> m_menus;
     std::unique_ptr<DefaultContainer> m_rootContainer;
-    const DebugMenuPages* m_pages = nullptr;
     int m_buttonListener = 0;
     int m_backgroundListener = 0;
 };

@@ -13,17 +13,17 @@ DebugMenuPages& DebugMenuPages::Default() {
     return pages;
 }
 
-void DebugMenuPages::Register(std::type_index type, Factory factory) {
+void DebugMenuPages::Register(std::string key, Factory factory) {
     for (auto& [known, existing] : m_factories)
-        if (known == type) {
+        if (known == key) {
             existing = std::move(factory);
             return;
         }
-    m_factories.emplace_back(type, std::move(factory));
+    m_factories.emplace_back(std::move(key), std::move(factory));
 }
 
-void DebugMenuPages::Unregister(std::type_index type) {
-    std::erase_if(m_factories, [&](const auto& entry) { return entry.first == type; });
+void DebugMenuPages::Unregister(const std::string& key) {
+    std::erase_if(m_factories, [&](const auto& entry) { return entry.first == key; });
 }
 
 void DebugMenuPages::Clear() {
@@ -32,18 +32,17 @@ void DebugMenuPages::Clear() {
 
 std::vector<std::unique_ptr<ADebugMenu>> DebugMenuPages::CreateAll() const {
     std::vector<std::unique_ptr<ADebugMenu>> pages;
-    for (const auto& [type, factory] : m_factories) {
+    for (const auto& [key, factory] : m_factories) {
         try {
             std::unique_ptr<ADebugMenu> page = factory ? factory() : nullptr;
             if (page)
                 pages.push_back(std::move(page));
             else
                 engine::Log::Error(
-                    fmt::format("[DebugMenu] The page factory of {} gave no page; skipped", type.name()));
+                    fmt::format("[DebugMenu] The page factory '{}' gave no page; skipped", key));
         } catch (...) {
-            engine::Log::Exception(fmt::format("[DebugMenu] The page {} could not be made; skipped: {}",
-                                               type.name(),
-                                               engine::DescribeException(std::current_exception())));
+            engine::Log::Exception(fmt::format("[DebugMenu] The page '{}' could not be made; skipped: {}",
+                                               key, engine::DescribeException(std::current_exception())));
         }
     }
     return pages;

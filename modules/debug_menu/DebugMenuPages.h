@@ -3,7 +3,8 @@
 // start-up), and each menu makes one page of every type when it comes to life.
 #include <functional>
 #include <memory>
-#include <typeindex>
+#include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "modules/debug_menu/ADebugMenu.h"
@@ -17,17 +18,13 @@ public:
     // The process-wide registry menus read.
     static DebugMenuPages& Default();
 
-    // Registering a type again replaces its factory, so start-up may run more than once.
+    // Registering a type (or a key) again replaces its factory, so start-up may run more than once.
     template <class T>
     void Register() {
-        Register(typeid(T), [] { return std::unique_ptr<ADebugMenu>(std::make_unique<T>()); });
+        Register(typeid(T).name(), [] { return std::unique_ptr<ADebugMenu>(std::make_unique<T>()); });
     }
-    void Register(std::type_index type, Factory factory);
-    template <class T>
-    void Unregister() {
-        Unregister(typeid(T));
-    }
-    void Unregister(std::type_index type);
+    void Register(std::string key, Factory factory);
+    void Unregister(const std::string& key);
     void Clear();
     size_t size() const { return m_factories.size(); }
 
@@ -36,7 +33,7 @@ public:
     std::vector<std::unique_ptr<ADebugMenu>> CreateAll() const;
 
 private:
-    std::vector<std::pair<std::type_index, Factory>> m_factories;
+    std::vector<std::pair<std::string, Factory>> m_factories;
 };
 
 }  // namespace UDM

@@ -76,6 +76,8 @@ void InputScriptPlayer::Feed(double now, engine::Input& input) {
         } else if (action.kind == ScriptAction::Kind::Wheel) {
             input.AddWheel(action.wheel);
         } else if (action.kind == ScriptAction::Kind::Press) {
+            // The gesture before must have reached the game first: what it opens is what we look for.
+            if (m_fingersLastFeed || !m_tracker.empty()) break;
             // Found when the tap starts: the interface may have changed since the script began.
             std::optional<engine::Vec2> point = m_findControl ? m_findControl(action.text) : std::nullopt;
             if (!point) {
@@ -99,6 +101,7 @@ void InputScriptPlayer::Feed(double now, engine::Input& input) {
 
     m_scratch.clear();
     m_tracker.Emit(m_scratch);
+    m_fingersLastFeed = !m_scratch.empty();
     auto& touches = input.pending().touches;
     touches.erase(std::remove_if(touches.begin(), touches.end(),
                                  [](const engine::Touch& t) { return t.fingerId >= kFirstFingerId; }),

@@ -43,7 +43,8 @@ private:
     std::vector<engine::Touch> m_scratch;
     bool m_mouseWasDown = false;
     ControlFinder m_findControl;
-    engine::Vec2 m_pressPoint{0};  // where the running `press` taps, top-left pixels
+    engine::Vec2 m_pressPoint{0};    // where the running `press` taps, top-left pixels
+    bool m_fingersLastFeed = false;  // touches went out last frame (an Ended one not yet acted on)
 };
 
 }  // namespace App

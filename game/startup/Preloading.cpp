@@ -25,6 +25,8 @@
 #include "game/persistence/ElusiveIntJsonConverter.h"
 #include "game/persistence/TextAssetPersistentStorage.h"
 #include "game/persistence/TypedJsonStorageCore.h"
+#include "game/sound/SoundManager.h"
+#include "game/sound/SoundSettings.h"
 #include "game/startup/GameTypes.h"
 #include "modules/debug_menu/DebugMenuController.h"
 
@@ -93,6 +95,7 @@ StartupSequence Preloading::InitializeLate(bool sync) {
     engine::Engine& engine = engine::Engine::Get();
     const double start = engine.realtimeSinceStartup();
     AllBuildingsConfig::LoadAndRegister();
+    CreateSoundManager();
     auto* backButtons = engine::GameObject::Create("BackButtonListener");
     engine::GameObject::DontDestroyOnLoad(backButtons);
     Services::Set<BackButtonListener>(backButtons->AddComponent<BackButtonListener>());
@@ -105,6 +108,19 @@ StartupSequence Preloading::InitializeLate(bool sync) {
     engine::Log::Info(fmt::format("[Startup] InitializeLate: {:.3f} [sync: {}]",
                                   engine.realtimeSinceStartup() - start, sync ? "True" : "False"));
     co_yield WaitOneFrame{};
+}
+
+void Preloading::CreateSoundManager() {
+    auto* object = engine::GameObject::Create(SoundManager::kObjectName);
+    auto* manager = object->AddComponent<SoundManager>();
+    std::shared_ptr<const SoundSettings> settings =
+        engine::Resources::Load<SoundSettings>(SoundSettings::kResourcePath);
+    if (!settings)
+        engine::Log::Error(std::string("[Startup] '") + SoundSettings::kResourcePath +
+                           "' could not be loaded as SoundSettings; the game plays silently");
+    // The resource cache keeps the asset for the engine's life.
+    manager->SetSettings(settings.get());
+    Services::Set<SoundManager>(manager);
 }
 
 void Preloading::FinishInitialization(StartupSequence& sequence) {
@@ -139,6 +155,7 @@ void Preloading::MaybeShowDebugMenu() {
 void Preloading::Shutdown() {
     ProcessServices& owned = Owned();
     Services::Set<BackButtonListener>(nullptr);
+    Services::Set<SoundManager>(nullptr);
     Services::Set<const AllBuildingsConfig>(nullptr);
     Services::Set<SessionTracker>(nullptr);
     Services::Set<IStorage>(nullptr);

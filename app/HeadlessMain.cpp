@@ -18,6 +18,17 @@
 #include "engine/scene/SceneManager.h"
 #include "game/startup/Preloading.h"
 
+namespace {
+
+// Development builds (the CITY_DEV_BUILD option) carry the testers' tools.
+#ifdef CITY_DEV_BUILD
+constexpr bool kDevelopmentBuild = true;
+#else
+constexpr bool kDevelopmentBuild = false;
+#endif
+
+}  // namespace
+
 int main(int argc, char** argv) {
     App::RunnerOptions options;
     const App::CommandLine::Outcome parsed =
@@ -34,6 +45,7 @@ int main(int argc, char** argv) {
     config.facts.screenWidth = options.width;
     config.facts.screenHeight = options.height;
     config.facts.safeArea = {0, 0, static_cast<float>(options.width), static_cast<float>(options.height)};
+    config.facts.isDebugBuild = kDevelopmentBuild;
     config.randomSeed = options.seed;
     auto engine = engine::Engine::Create(config);
 

@@ -40,6 +40,12 @@ constexpr int kDefaultFrameRate = 60;
 constexpr int kDefaultOffscreenFrames = 300;
 // Frames run after a script's last command, so its effects show.
 constexpr int kFramesAfterScript = 30;
+// Development builds (the CITY_DEV_BUILD option) carry the testers' tools.
+#ifdef CITY_DEV_BUILD
+constexpr bool kDevelopmentBuild = true;
+#else
+constexpr bool kDevelopmentBuild = false;
+#endif
 
 double Seconds() {
     using namespace std::chrono;
@@ -153,6 +159,7 @@ bool PlayerApp::StartEngine() {
     config.facts.screenHeight = m_renderer->height();
     config.facts.safeArea = {0, 0, static_cast<float>(config.facts.screenWidth),
                              static_cast<float>(config.facts.screenHeight)};
+    config.facts.isDebugBuild = kDevelopmentBuild;
     config.randomSeed = m_options.seed;
     m_engine = engine::Engine::Create(config);
     ApplyScreenFacts();

@@ -28,6 +28,7 @@
 #include "game/economy/Currency.h"
 #include "game/economy/SlotProgressTransitions.h"
 #include "game/persistence/IStorage.h"
+#include "game/persistence/StorageTransaction.h"
 #include "game/popups/SimpleButtonEffects.h"
 #include "game/scenes/PopupAnimation.h"
 #include "modules/procedural_polygons/ProceduralPolygon.h"
@@ -142,11 +143,13 @@ void UpgradeBuildingPopup::Show(BuildingSlot& slot) {
         return;
     }
     m_slot = &slot;
+    // The panel wakes first: its stylizers apply their looks as they wake, and the building's
+    // colours set below must come after them.
+    if (PopupAnimation* animation = m_animation.Get()) animation->PlayAppearance(m_appearanceClip);
     SetActive(m_debugButtons, engine::Application::isDebugBuild());
     UpdatePopupVisuals(false, false, false);
     Play(m_onAppearanceEffect);
     Stop(m_onDisappearanceEffect);
-    if (PopupAnimation* animation = m_animation.Get()) animation->PlayAppearance(m_appearanceClip);
 }
 
 void UpgradeBuildingPopup::CleanUp() {
@@ -341,6 +344,8 @@ void UpgradeBuildingPopup::OnUpgradePressed() {
     // Copied: the transitions post events whose listeners may do anything, this popup included.
     const std::string slotId = m_slot.Get()->slotId();
     const bool evolving = info.nextLevelUpIsEvolution();
+    // One flush for the payment and the new level, or for both halves of a merge.
+    StorageTransaction step;
     if (!evolving) {
         Currency* currency = Services::Get<Currency>();
         const float price = BuildingsConfigExtensionsCurrency::GetNextLevelUpgradeCost(table, *record);
@@ -373,6 +378,7 @@ void UpgradeBuildingPopup::OnUpgradePressed() {
         // Commits the kept people and the sequence together with the new level.
         if (!SlotProgressTransitions::Upgrade(slotId)) return;
     }
+    step.Commit();
 
     const int level =
         CityServices::Progress() ? CityServices::Progress()->GetBuildingSlotProgress(slotId).powerLevel : 0;

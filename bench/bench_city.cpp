@@ -82,7 +82,8 @@ struct Series {
         return sum / static_cast<double>(allocations.size());
     }
     int FramesAllocating() const {
-        return static_cast<int>(std::count_if(allocations.begin(), allocations.end(), [](long long a) { return a > 0; }));
+        return static_cast<int>(
+            std::count_if(allocations.begin(), allocations.end(), [](long long a) { return a > 0; }));
     }
 };
 
@@ -199,8 +200,8 @@ std::optional<Grown> GrowWithBot(const Options& options, const City& city, doubl
         }
         bot.Finish(engine);
         const App::BotFigures& f = bot.figures();
-        std::fprintf(stderr, "bench: ... %d builds, %d upgrades, %d merges in %.0f s%s\n", f.builds, f.upgrades,
-                     f.merges, Now() - t0, f.stuck ? (", stuck: " + f.stuckReason).c_str() : "");
+        std::fprintf(stderr, "bench: ... %d builds, %d upgrades, %d merges in %.0f s%s\n", f.builds,
+                     f.upgrades, f.merges, Now() - t0, f.stuck ? (", stuck: " + f.stuckReason).c_str() : "");
         grown.utcMs = session.utcMs();
     }
     std::ofstream(clockFile) << grown.utcMs << "\n";
@@ -209,7 +210,8 @@ std::optional<Grown> GrowWithBot(const Options& options, const City& city, doubl
 
 fs::path CopyOf(const fs::path& data) {
     const fs::path copy = TempDir("data");
-    if (!data.empty()) fs::copy(data, copy, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    if (!data.empty())
+        fs::copy(data, copy, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     return copy;
 }
 
@@ -245,7 +247,8 @@ void RunHeadless(const City& city, const fs::path& data, int64_t utcMs, int fram
 void RunPlayer(const City& city, const fs::path& data, int64_t utcMs, int frames, Row& row) {
     const fs::path copy = CopyOf(data);
     {
-        std::unique_ptr<App::OffscreenDrawer> drawer = App::OffscreenDrawer::Create(kScreenW, kScreenH, city.content);
+        std::unique_ptr<App::OffscreenDrawer> drawer =
+            App::OffscreenDrawer::Create(kScreenW, kScreenH, city.content);
         if (!drawer) return;
         Session session(city.content, copy, utcMs, true);
         engine::Engine& engine = session.engine();
@@ -288,13 +291,15 @@ void PrintRows(const std::vector<Row>& rows) {
         else
             std::printf(" (no player)\n");
     }
-    std::printf("\nallocations: median per frame; frames that allocated at all, and the most in one frame:\n");
+    std::printf(
+        "\nallocations: median per frame; frames that allocated at all, and the most in one frame:\n");
     for (const Row& r : rows) {
         std::printf("  %-8s %-16s headless %d/%zu frames, max %lld", r.city.c_str(), r.state.c_str(),
                     r.headless.FramesAllocating(), r.headless.allocations.size(), r.headless.AllocMax());
         if (r.hasPlayer)
-            std::printf("; player sim %d/%zu, max %lld; draw %d/%zu, max %lld, mean %.1f", r.playerSim.FramesAllocating(),
-                        r.playerSim.allocations.size(), r.playerSim.AllocMax(), r.playerDraw.FramesAllocating(),
+            std::printf("; player sim %d/%zu, max %lld; draw %d/%zu, max %lld, mean %.1f",
+                        r.playerSim.FramesAllocating(), r.playerSim.allocations.size(),
+                        r.playerSim.AllocMax(), r.playerDraw.FramesAllocating(),
                         r.playerDraw.allocations.size(), r.playerDraw.AllocMax(), r.playerDraw.AllocMean());
         std::printf("\n");
     }
@@ -313,11 +318,11 @@ void PrintGoals(const std::vector<Row>& rows, const std::string& grownState) {
                     value <= limit ? "met" : "NOT MET");
     };
     if (const Row* r = Find(rows, "shipped", grownState); r && r->hasPlayer)
-        line("shipped, " + grownState + ": player Frame() median", r->playerSim.Median(), kFrameBudgetMs * 0.02,
-             "ms");
+        line("shipped, " + grownState + ": player Frame() median", r->playerSim.Median(),
+             kFrameBudgetMs * 0.02, "ms");
     if (const Row* r = Find(rows, "scaled", grownState); r && r->hasPlayer)
-        line("scaled, " + grownState + ": player Frame() median", r->playerSim.Median(), kFrameBudgetMs * 0.10,
-             "ms");
+        line("scaled, " + grownState + ": player Frame() median", r->playerSim.Median(),
+             kFrameBudgetMs * 0.10, "ms");
     for (const Row& r : rows) {
         line(r.city + ", " + r.state + ": headless allocations per frame (median)",
              static_cast<double>(r.headless.AllocMedian()), 0, "");
@@ -326,8 +331,8 @@ void PrintGoals(const std::vector<Row>& rows, const std::string& grownState) {
                  static_cast<double>(r.playerSim.AllocMedian()), 0, "");
     }
     if (const Row* r = Find(rows, "shipped", grownState + " + popup"); r && r->hasPlayer)
-        line("shipped, " + grownState + ", offline popup open: slowest draw", r->playerDraw.Max(), kFrameBudgetMs,
-             "ms");
+        line("shipped, " + grownState + ", offline popup open: slowest draw", r->playerDraw.Max(),
+             kFrameBudgetMs, "ms");
     if (const Row* r = Find(rows, "scaled", "fresh"))
         line("scaled, fresh: start-up (load and first frame)", r->loadMs + r->firstFrameMs, 150, "ms");
 }
@@ -370,10 +375,11 @@ int main(int argc, char** argv) {
                      "  --scaled: a content folder from scripts/gen_content.py --scale N --out DIR\n");
         return 2;
     }
-    std::vector<City> cities{{"shipped", options.shipped.empty() ? std::string(CITY_CONTENT_DIR) : options.shipped}};
+    std::vector<City> cities{
+        {"shipped", options.shipped.empty() ? std::string(CITY_CONTENT_DIR) : options.shipped}};
     if (!options.scaled.empty()) cities.push_back({"scaled", options.scaled});
-    std::printf("bench_city: %d measured frames of 1/60 s after %d to settle, %dx%d offscreen\n", options.frames,
-                kWarmFrames, kScreenW, kScreenH);
+    std::printf("bench_city: %d measured frames of 1/60 s after %d to settle, %dx%d offscreen\n",
+                options.frames, kWarmFrames, kScreenW, kScreenH);
 
     std::vector<Row> rows;
     std::string lastGrown;

@@ -16,7 +16,8 @@
 
 namespace App {
 
-std::unique_ptr<OffscreenDrawer> OffscreenDrawer::Create(int width, int height, const std::string& contentDir) {
+std::unique_ptr<OffscreenDrawer> OffscreenDrawer::Create(int width, int height,
+                                                         const std::string& contentDir) {
     std::unique_ptr<OffscreenDrawer> d(new OffscreenDrawer());
     if (!SDL_WasInit(SDL_INIT_EVENTS)) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");

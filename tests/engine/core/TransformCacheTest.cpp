@@ -52,15 +52,43 @@ TEST(TransformCacheTest, EveryChangeUpTheChainGivesExactlyTheWalkedPose) {
         bool leafMoves;
     };
     const Step steps[] = {
-        {"root moves", [&] { root.SetLocalPosition({4.1f, 0.2f, -7.3f}); }, true},
-        {"mid turns", [&] { mid.SetLocalEulerAngles({10, 35, -5}); }, true},
-        {"root scales", [&] { root.SetLocalScale({1.5f, 0.7f, 2.0f}); }, true},
-        {"leaf moves", [&] { leaf.SetLocalPosition({-1.1f, 0.4f, 0.9f}); }, true},
-        {"the same value again", [&] { root.SetLocalPosition({4.1f, 0.2f, -7.3f}); }, false},
-        {"an unrelated object moves", [&] { other.SetLocalPosition({9, 9, 9}); }, false},
+        {"root moves",
+         [&] {
+             root.SetLocalPosition({4.1f, 0.2f, -7.3f});
+         },
+         true},
+        {"mid turns",
+         [&] {
+             mid.SetLocalEulerAngles({10, 35, -5});
+         },
+         true},
+        {"root scales",
+         [&] {
+             root.SetLocalScale({1.5f, 0.7f, 2.0f});
+         },
+         true},
+        {"leaf moves",
+         [&] {
+             leaf.SetLocalPosition({-1.1f, 0.4f, 0.9f});
+         },
+         true},
+        {"the same value again",
+         [&] {
+             root.SetLocalPosition({4.1f, 0.2f, -7.3f});
+         },
+         false},
+        {"an unrelated object moves",
+         [&] {
+             other.SetLocalPosition({9, 9, 9});
+         },
+         false},
         {"leaf under root, keeping its world pose", [&] { leaf.SetParent(&root, true); }, true},
         {"leaf under other, keeping its local pose", [&] { leaf.SetParent(&other, false); }, true},
-        {"other moves", [&] { other.SetPosition({-3, 1, 2}); }, true},
+        {"other moves",
+         [&] {
+             other.SetPosition({-3, 1, 2});
+         },
+         true},
         {"leaf becomes a root", [&] { leaf.SetParent(nullptr, true); }, true},
     };
     for (const Step& step : steps) {

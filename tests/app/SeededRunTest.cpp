@@ -1,9 +1,11 @@
 // A seeded run of the shipped city, played by the progression bot, gives exactly the state dumps
-// stored in tests/app/expected/SeededRunDumps.json: speed work must not change what the game does.
+// pinned in tests/app/expected/SeededRunDumps.json (a hash of every dump, the last one whole): speed
+// work must not change what the game does.
 // A deliberate change of behaviour writes the file again with scripts/regen_seeded_dumps.sh (which
 // runs this test with CITY_WRITE_EXPECTED=1), and the new file is committed with the change.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -54,6 +56,28 @@ std::string FirstDifference(const Json& expected, const Json& actual, const std:
     return expected == actual ? "" : path + ": " + expected.dump() + " became " + actual.dump();
 }
 
+// FNV-1a of a dump's compact text: pins every field without storing every dump.
+std::string HashOf(const Json& dump) {
+    uint64_t h = 1469598103934665603ull;
+    for (const unsigned char c : dump.dump()) h = (h ^ c) * 1099511628211ull;
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
+// What is stored of a run: per dump its hash and a few figures to read, and the last dump whole,
+// so a difference can be named.
+Json Summary(const Json& dumps) {
+    Json summary = {{"framesBetweenDumps", kFramesBetweenDumps}, {"dumps", Json::array()}};
+    for (const Json& dump : dumps)
+        summary["dumps"].push_back({{"hash", HashOf(dump)},
+                                    {"money", dump["money"]},
+                                    {"population", dump["population"]},
+                                    {"milestone", dump["milestone"]}});
+    summary["last"] = dumps.back();
+    return summary;
+}
+
 TEST(SeededRunTest, TheBotsFirstTenMinutesGiveTheStoredDumps) {
     testing_support::TestEngine engine({}, kSeed);
     Game::Preloading::BeforeSceneLoad();
@@ -72,9 +96,10 @@ TEST(SeededRunTest, TheBotsFirstTenMinutesGiveTheStoredDumps) {
     // The run did something worth pinning: buildings bought and a milestone passed.
     ASSERT_EQ(dumps.size(), static_cast<size_t>(kDumps));
     EXPECT_GE(dumps.back()["milestone"].get<int>(), 1);
+    const Json actual = Summary(dumps);
 
     if (const char* write = std::getenv("CITY_WRITE_EXPECTED"); write && std::string(write) == "1") {
-        std::ofstream(ExpectedPath()) << dumps.dump(1) << "\n";
+        std::ofstream(ExpectedPath()) << actual.dump(1) << "\n";
         GTEST_SKIP() << "wrote " << ExpectedPath();
     }
     std::ifstream in(ExpectedPath());
@@ -83,11 +108,10 @@ TEST(SeededRunTest, TheBotsFirstTenMinutesGiveTheStoredDumps) {
     text << in.rdbuf();
     const Json expected = Json::parse(text.str(), nullptr, false);
     ASSERT_FALSE(expected.is_discarded()) << ExpectedPath() << " is not JSON";
-    ASSERT_EQ(expected.size(), dumps.size());
-    for (size_t i = 0; i < dumps.size(); ++i)
-        EXPECT_EQ(FirstDifference(expected[i], dumps[i]), "")
-            << "dump " << i + 1 << " (after " << (i + 1) * kFramesBetweenDumps << " frames) differs; if the "
-            << "change is meant, run scripts/regen_seeded_dumps.sh";
+    const std::string hint = "; if the change is meant, run scripts/regen_seeded_dumps.sh";
+    EXPECT_EQ(FirstDifference(expected["dumps"], actual["dumps"]), "")
+        << "the dumps' hashes or figures" << hint;
+    EXPECT_EQ(FirstDifference(expected["last"], actual["last"]), "") << "the last dump" << hint;
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 #include "game/city/CityTypes.h"
 #include "game/city/SkinTypes.h"
 #include "game/core/BackButton.h"
+#include "game/debugmenu/GameDebugMenus.h"
 #include "game/economy/EconomyTypes.h"
 #include "game/feedback/FeedbackTypes.h"
 #include "game/input/InputTypes.h"
 #include "game/popups/PopupTypes.h"
 #include "game/scenes/SceneDeclarations.h"
 #include "game/scenes/SceneTypes.h"
+#include "game/sound/SoundTypes.h"
 #include "game/startup/GameplaySceneController.h"
 #include "game/time/TimeTypes.h"
 #include "game/traffic/TrafficTypes.h"
@@ -32,12 +34,14 @@ void RegisterGameTypes() {
     RegisterCityTypes();
     RegisterSkinTypes();
     RegisterTimeTypes();
+    RegisterSoundTypes();
     RegisterSceneTypes();
     RegisterGameplaySceneTypes();
     RegisterInputTypes();
     RegisterPopupTypes();
     RegisterFeedbackTypes();
     RegisterTrafficTypes();
+    RegisterGameDebugMenus();
 }
 
 }  // namespace Game

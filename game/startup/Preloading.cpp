@@ -9,19 +9,26 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Rng.h"
+#include "engine/scene/ResourceCache.h"
+#include "engine/scene/Template.h"
+#include "engine/ui/Button.h"
 #include "game/core/BackButtonListener.h"
 #include "game/core/DefaultEventBus.h"
 #include "game/core/Events.h"
 #include "game/core/ObjectTrackerDebugInfo.h"
 #include "game/core/Services.h"
 #include "game/core/SessionTracker.h"
+#include "game/debugmenu/InvisibleUI.h"
 #include "game/economy/AllBuildingsConfig.h"
 #include "game/economy/PlayerProgress.h"
 #include "game/persistence/DefaultJsonStorage.h"
 #include "game/persistence/ElusiveIntJsonConverter.h"
 #include "game/persistence/TextAssetPersistentStorage.h"
 #include "game/persistence/TypedJsonStorageCore.h"
+#include "game/sound/SoundManager.h"
+#include "game/sound/SoundSettings.h"
 #include "game/startup/GameTypes.h"
+#include "modules/debug_menu/DebugMenuController.h"
 
 namespace Game {
 namespace {
@@ -88,6 +95,7 @@ StartupSequence Preloading::InitializeLate(bool sync) {
     engine::Engine& engine = engine::Engine::Get();
     const double start = engine.realtimeSinceStartup();
     AllBuildingsConfig::LoadAndRegister();
+    CreateSoundManager();
     auto* backButtons = engine::GameObject::Create("BackButtonListener");
     engine::GameObject::DontDestroyOnLoad(backButtons);
     Services::Set<BackButtonListener>(backButtons->AddComponent<BackButtonListener>());
@@ -100,6 +108,19 @@ StartupSequence Preloading::InitializeLate(bool sync) {
     engine::Log::Info(fmt::format("[Startup] InitializeLate: {:.3f} [sync: {}]",
                                   engine.realtimeSinceStartup() - start, sync ? "True" : "False"));
     co_yield WaitOneFrame{};
+}
+
+void Preloading::CreateSoundManager() {
+    auto* object = engine::GameObject::Create(SoundManager::kObjectName);
+    auto* manager = object->AddComponent<SoundManager>();
+    std::shared_ptr<const SoundSettings> settings =
+        engine::Resources::Load<SoundSettings>(SoundSettings::kResourcePath);
+    if (!settings)
+        engine::Log::Error(std::string("[Startup] '") + SoundSettings::kResourcePath +
+                           "' could not be loaded as SoundSettings; the game plays silently");
+    // The resource cache keeps the asset for the engine's life.
+    manager->SetSettings(settings.get());
+    Services::Set<SoundManager>(manager);
 }
 
 void Preloading::FinishInitialization(StartupSequence& sequence) {
@@ -116,11 +137,25 @@ void Preloading::MaybeShowDebugMenu() {
     auto* trackerInfo = engine::GameObject::Create("ObjectTrackerDebugInfo");
     engine::GameObject::DontDestroyOnLoad(trackerInfo);
     trackerInfo->AddComponent<ObjectTrackerDebugInfo>();
+
+    // The platform's tools stay for the whole run, like the menu that opens them.
+    for (const char* tool : {"Debug/FrameRateMonitor", "Debug/LogConsole"}) {
+        std::shared_ptr<const engine::Template> made = engine::Resources::LoadTemplate(tool);
+        if (engine::GameObject* object = made ? made->Instantiate() : nullptr)
+            engine::GameObject::DontDestroyOnLoad(object);
+        else
+            engine::Log::Warning(fmt::format("[Startup] No '{}' template; that debug tool is missing", tool));
+    }
+    UDM::DebugMenuController* menu = UDM::DebugMenuController::CreateFromTemplate("DefaultDebugMenu");
+    if (!menu) return;
+    if (engine::Button* button = menu->DebugButton()) button->gameObject().AddComponent<InvisibleUI>();
+    menu->SetDebugButtonVerticalAnchor(0.75f);
 }
 
 void Preloading::Shutdown() {
     ProcessServices& owned = Owned();
     Services::Set<BackButtonListener>(nullptr);
+    Services::Set<SoundManager>(nullptr);
     Services::Set<const AllBuildingsConfig>(nullptr);
     Services::Set<SessionTracker>(nullptr);
     Services::Set<IStorage>(nullptr);

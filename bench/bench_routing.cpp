@@ -53,7 +53,8 @@ Graph ShippedNetwork() {
             index[node["id"].get<int>()] = static_cast<int>(g.positions.size());
             const Json& p = node["position"];
             g.positions.emplace_back(p[0].get<float>(), p[1].get<float>(), p[2].get<float>());
-            raw.emplace_back(node["id"].get<int>(), node["components"][0]["fields"]["m_links"].get<std::vector<int>>());
+            raw.emplace_back(node["id"].get<int>(),
+                             node["components"][0]["fields"]["m_links"].get<std::vector<int>>());
         }
     }
     for (const auto& [id, links] : raw)
@@ -68,7 +69,8 @@ Graph GridNetwork(int w, int h) {
     std::uniform_int_distribution<int> drop(0, 5);
     Graph g;
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) g.positions.emplace_back(4.0f * x + jitter(rng), 0, 4.0f * y + jitter(rng));
+        for (int x = 0; x < w; ++x)
+            g.positions.emplace_back(4.0f * x + jitter(rng), 0, 4.0f * y + jitter(rng));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const int i = y * w + x;
@@ -85,17 +87,19 @@ std::string SceneOf(const Graph& g) {
     Json objects = Json::array();
     for (size_t i = 0; i < g.positions.size(); ++i) {
         const engine::Vec3& p = g.positions[i];
-        objects.push_back({{"id", i + 1},
-                           {"name", "n" + std::to_string(i)},
-                           {"position", {p.x, p.y, p.z}},
-                           {"components",
-                            {{{"type", "RoadNode"}, {"fields", {{"m_links", links[i]}, {"m_isBuiltByDefault", true}}}},
-                             {{"type", "Crossroad"}}}}});
+        objects.push_back(
+            {{"id", i + 1},
+             {"name", "n" + std::to_string(i)},
+             {"position", {p.x, p.y, p.z}},
+             {"components",
+              {{{"type", "RoadNode"}, {"fields", {{"m_links", links[i]}, {"m_isBuiltByDefault", true}}}},
+               {{"type", "Crossroad"}}}}});
     }
-    objects.push_back({{"name", "Traffic"},
-                       {"components",
-                        {{{"type", "RoadConnectionBuilder"}, {"fields", {{"m_roadConnectionPrefab", "Roads/Segment"}}}},
-                         {{"type", "RoutingManager"}}}}});
+    objects.push_back(
+        {{"name", "Traffic"},
+         {"components",
+          {{{"type", "RoadConnectionBuilder"}, {"fields", {{"m_roadConnectionPrefab", "Roads/Segment"}}}},
+           {{"type", "RoutingManager"}}}}});
     return Json{{"objects", objects}}.dump();
 }
 
@@ -124,8 +128,8 @@ struct World {
         Game::ObjectTracker::Clear();
     }
     void Load(const std::string& document) {
-        roots = engine::SceneBuilder::BuildFromText(document, "bench", engine->scenes().GetActiveScene(), nullptr,
-                                                    engine->resources());
+        roots = engine::SceneBuilder::BuildFromText(document, "bench", engine->scenes().GetActiveScene(),
+                                                    nullptr, engine->resources());
         for (engine::GameObject* root : roots) engine::SceneBuilder::WakeUp(root);
     }
 };
@@ -153,7 +157,8 @@ struct Agreement {
     double worstRelative = 0;
 };
 
-Agreement Compare(const std::vector<Game::Crossroad*>& crossroads, const std::vector<std::vector<float>>& reference) {
+Agreement Compare(const std::vector<Game::Crossroad*>& crossroads,
+                  const std::vector<std::vector<float>>& reference) {
     Agreement a;
     for (size_t i = 0; i < crossroads.size(); ++i)
         for (size_t j = 0; j < crossroads.size(); ++j) {
@@ -197,7 +202,9 @@ void RunRouting(benchmark::State& state, const Graph& graph) {
         while (!routing->routingTablesReady()) {
             const auto frameStart = std::chrono::steady_clock::now();
             routing->RelaxForOneFrame();
-            worstFrame = std::max(worstFrame, std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count());
+            worstFrame = std::max(
+                worstFrame,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count());
             ++frames;
         }
         passes = routing->lastSettledPasses();
@@ -206,7 +213,8 @@ void RunRouting(benchmark::State& state, const Graph& graph) {
         relaxSeconds += std::chrono::duration<double>(relaxed - start).count();
         const auto dijkstraStart = std::chrono::steady_clock::now();
         const auto reference = AllPairsDijkstra(crossroads);
-        dijkstraSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - dijkstraStart).count();
+        dijkstraSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - dijkstraStart).count();
         agreement = Compare(crossroads, reference);
         state.ResumeTiming();
     }

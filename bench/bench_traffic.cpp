@@ -35,9 +35,10 @@ std::string GridScene(int side) {
             std::string links;
             if (x + 1 < side) links += id(x + 1, y);
             if (y + 1 < side) links += (links.empty() ? "" : ",") + id(x, y + 1);
-            doc += R"({"id":)" + id(x, y) + R"(,"name":"n)" + id(x, y) + R"(","position":[)" + std::to_string(4 * x) +
-                   ",0," + std::to_string(4 * y) + R"(],"components":[{"type":"RoadNode","fields":{"m_links":[)" +
-                   links + R"(],"m_isBuiltByDefault":true}},{"type":"Crossroad"}]},)";
+            doc += R"({"id":)" + id(x, y) + R"(,"name":"n)" + id(x, y) + R"(","position":[)" +
+                   std::to_string(4 * x) + ",0," + std::to_string(4 * y) +
+                   R"(],"components":[{"type":"RoadNode","fields":{"m_links":[)" + links +
+                   R"(],"m_isBuiltByDefault":true}},{"type":"Crossroad"}]},)";
         }
     doc += R"({"name":"Traffic","components":[{"type":"RoadConnectionBuilder","fields":{
         "m_roadConnectionPrefab":"Roads/Segment"}},{"type":"RoutingManager"}]}]})";
@@ -75,8 +76,8 @@ void BM_FrameWithCarsDriving(benchmark::State& state) {
     Game::DefaultEventBus bus{true};
     Game::Services::Set<Game::IEventBus>(&bus);
 
-    auto roots = engine::SceneBuilder::BuildFromText(GridScene(12), "bench", engine->scenes().GetActiveScene(),
-                                                     nullptr, engine->resources());
+    auto roots = engine::SceneBuilder::BuildFromText(
+        GridScene(12), "bench", engine->scenes().GetActiveScene(), nullptr, engine->resources());
     for (engine::GameObject* root : roots) engine::SceneBuilder::WakeUp(root);
     for (int i = 0; i < 60 && !Game::ObjectTracker::GetAny<Game::RoutingManager>()->routingTablesReady(); ++i)
         engine->Frame(1.0f / 60.0f);
@@ -112,7 +113,8 @@ void BM_FrameWithCarsDriving(benchmark::State& state) {
     for (Game::Car* car : Game::ObjectTracker::Get<Game::Car>()) driving += car->isMoving() ? 1 : 0;
     state.counters["cars"] = count;
     state.counters["still_driving"] = driving;
-    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+    state.counters["allocs_per_frame"] =
+        frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
     state.SetItemsProcessed(state.iterations() * count);
     Game::Services::Set<Game::IEventBus>(nullptr);
     Game::ObjectTracker::Clear();

@@ -67,7 +67,9 @@ protected:
             if (node->gameObject().name() == name) return node;
         return nullptr;
     }
-    static Game::RoadConnectionBuilder& Builder() { return *Game::ObjectTracker::GetAny<Game::RoadConnectionBuilder>(); }
+    static Game::RoadConnectionBuilder& Builder() {
+        return *Game::ObjectTracker::GetAny<Game::RoadConnectionBuilder>();
+    }
     static Game::RoutingManager& Routing() { return *Game::ObjectTracker::GetAny<Game::RoutingManager>(); }
     bool SettleRouting(int limit = 600) {
         for (int i = 0; i < limit && !Routing().routingTablesReady(); ++i) Frames(1);
@@ -82,7 +84,8 @@ protected:
             for (Game::Crossroad* b : built) {
                 float d = 0;
                 if (a == b) continue;
-                EXPECT_TRUE(a->IsConnected(b, d)) << a->gameObject().name() << " -> " << b->gameObject().name();
+                EXPECT_TRUE(a->IsConnected(b, d))
+                    << a->gameObject().name() << " -> " << b->gameObject().name();
             }
     }
 

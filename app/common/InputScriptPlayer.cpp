@@ -1,8 +1,11 @@
 #include "app/common/InputScriptPlayer.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "engine/platform/Application.h"
+#include "engine/platform/Log.h"
 
 namespace App {
 
@@ -68,6 +71,12 @@ void InputScriptPlayer::Feed(double now, engine::Input& input) {
             m_keysToRelease.push_back(action.key);
         } else if (action.kind == ScriptAction::Kind::Wheel) {
             input.AddWheel(action.wheel);
+        } else if (action.kind == ScriptAction::Kind::Clock) {
+            if (m_clockMover)
+                m_clockMover(action.clockSeconds);
+            else
+                engine::Log::Warning(
+                    fmt::format("[InputScript] line {}: nothing moves the clock here; skipped", action.line));
         } else if (action.kind != ScriptAction::Kind::Wait) {
             PlaceFingers(action, now, true);
             m_gestureActive = true;

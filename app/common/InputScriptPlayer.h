@@ -1,6 +1,7 @@
 #pragma once
 // Plays an InputScript into the engine's input, one frame at a time. Its fingers have ids of their
 // own (kFirstFingerId and up), so they mix with a real mouse or touch screen.
+#include <functional>
 #include <vector>
 
 #include "app/common/InputScript.h"
@@ -13,6 +14,10 @@ public:
     static constexpr int kFirstFingerId = 10;
 
     explicit InputScriptPlayer(InputScript script);
+
+    // Where "clock" commands go: the front-end moves its device clock by that many seconds. Without
+    // one they are logged and skipped.
+    void SetClockMover(std::function<void(double seconds)> mover) { m_clockMover = std::move(mover); }
 
     // Writes the script's input for the frame that starts at `now` seconds of script time into the
     // pending state. Each gesture gets at least a Began frame and a later Ended frame, even when
@@ -34,6 +39,7 @@ private:
     TouchTracker m_tracker;
     std::vector<engine::Touch> m_scratch;
     bool m_mouseWasDown = false;
+    std::function<void(double)> m_clockMover;
 };
 
 }  // namespace App

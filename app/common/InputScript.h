@@ -9,6 +9,8 @@
 //   wheel DELTA                         mouse wheel, positive away from the user
 //   clock SECONDS                       the device clock moves on by SECONDS (back when negative),
 //                                       as when the phone sleeps; takes no time itself
+//   press TEXT                          a tap on the control on screen that shows TEXT (the rest of
+//                                       the line, exactly), found when the tap starts
 //   # comment                           also after a command
 // Coordinates are screen pixels from the top-left corner, as a screenshot shows them. Commands run
 // one after another; a bad line is logged with its line number and skipped.
@@ -22,7 +24,7 @@
 namespace App {
 
 struct ScriptAction {
-    enum class Kind { Wait, Tap, Hold, Drag, Pinch, Key, Wheel, Clock };
+    enum class Kind { Wait, Tap, Hold, Drag, Pinch, Key, Wheel, Clock, Press };
     Kind kind = Kind::Wait;
     int line = 0;
     double start = 0;      // seconds from the start of the script
@@ -34,6 +36,7 @@ struct ScriptAction {
     engine::KeyCode key = engine::KeyCode::None;
     float wheel = 0;
     double clockSeconds = 0;  // clock
+    std::string text;         // press: what the control shows
 };
 
 class InputScript {

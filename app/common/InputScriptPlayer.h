@@ -2,6 +2,8 @@
 // Plays an InputScript into the engine's input, one frame at a time. Its fingers have ids of their
 // own (kFirstFingerId and up), so they mix with a real mouse or touch screen.
 #include <functional>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "app/common/InputScript.h"
@@ -13,7 +15,12 @@ class InputScriptPlayer {
 public:
     static constexpr int kFirstFingerId = 10;
 
+    // Finds where to tap for `press TEXT`, in top-left pixels.
+    using ControlFinder = std::function<std::optional<engine::Vec2>(std::string_view text)>;
+
     explicit InputScriptPlayer(InputScript script);
+    // The default finder looks through the interface on screen (ControlLocator).
+    void SetControlFinder(ControlFinder finder) { m_findControl = std::move(finder); }
 
     // Where "clock" commands go: the front-end moves its device clock by that many seconds. Without
     // one they are logged and skipped.
@@ -40,6 +47,9 @@ private:
     std::vector<engine::Touch> m_scratch;
     bool m_mouseWasDown = false;
     std::function<void(double)> m_clockMover;
+    ControlFinder m_findControl;
+    engine::Vec2 m_pressPoint{0};    // where the running `press` taps, top-left pixels
+    bool m_fingersLastFeed = false;  // touches went out last frame (an Ended one not yet acted on)
 };
 
 }  // namespace App

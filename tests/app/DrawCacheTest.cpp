@@ -121,11 +121,14 @@ protected:
 
 TEST_F(DrawCacheTest, TheGroundPictureIsDrawnAgainOnlyWhenTheCameraOrTheGroundChanges) {
     engine::Camera* camera = MakeCamera({0, 0, 0});
-    MakeShape("Lawn", {0, 0, 0}, {Primitive(engine::PrimitiveKind::Quad, {0, 0, 0}, {100, 0, 100}, {0.3f, 0.7f, 0.3f, 1})});
+    MakeShape("Lawn", {0, 0, 0},
+              {Primitive(engine::PrimitiveKind::Quad, {0, 0, 0}, {100, 0, 100}, {0.3f, 0.7f, 0.3f, 1})});
     engine::GameObject* marker =
-        MakeShape("Marker", {2, 0, 0}, {Primitive(engine::PrimitiveKind::Disc, {0, 0.02f, 0}, {2, 0, 2}, {1, 1, 0, 1})});
+        MakeShape("Marker", {2, 0, 0},
+                  {Primitive(engine::PrimitiveKind::Disc, {0, 0.02f, 0}, {2, 0, 2}, {1, 1, 0, 1})});
     engine::GameObject* box =
-        MakeShape("Box", {-2, 0, 0}, {Primitive(engine::PrimitiveKind::Box, {0, 0.5f, 0}, {1, 1, 1}, {0.8f, 0.2f, 0.2f, 1})});
+        MakeShape("Box", {-2, 0, 0},
+                  {Primitive(engine::PrimitiveKind::Box, {0, 0.5f, 0}, {1, 1, 1}, {0.8f, 0.2f, 0.2f, 1})});
     m_engine->Frames(1);
     App::WorldDrawer drawer;
     drawer.Draw(m_renderer->sdl(), kWidth, kHeight);
@@ -140,9 +143,14 @@ TEST_F(DrawCacheTest, TheGroundPictureIsDrawnAgainOnlyWhenTheCameraOrTheGroundCh
         int redraws;
     };
     const Step steps[] = {
-        {"a standing box moves", [&] { box->transform().SetPosition({-2, 0, 1}); }, 1},
+        {"a standing box moves",
+         [&] {
+             box->transform().SetPosition({-2, 0, 1});
+         },
+         1},
         {"the marker goes", [&] { marker->SetActive(false); }, 2},
-        {"the camera moves", [&] { camera->transform().SetPosition(camera->transform().position() + engine::Vec3(1, 0, 0)); }, 3},
+        {"the camera moves",
+         [&] { camera->transform().SetPosition(camera->transform().position() + engine::Vec3(1, 0, 0)); }, 3},
         {"nothing", [] {}, 3},
     };
     for (const Step& step : steps) {
@@ -168,10 +176,12 @@ TEST_F(DrawCacheTest, TheGroundPictureIsDrawnAgainOnlyWhenTheCameraOrTheGroundCh
 
 TEST_F(DrawCacheTest, SeeThroughPlainColourCostsSdlNoAllocationAndBlendsAsBefore) {
     MakeCamera({0, 0, 0});
-    MakeShape("Lawn", {0, 0, 0}, {Primitive(engine::PrimitiveKind::Quad, {0, 0, 0}, {100, 0, 100}, {1, 1, 1, 1})});
+    MakeShape("Lawn", {0, 0, 0},
+              {Primitive(engine::PrimitiveKind::Quad, {0, 0, 0}, {100, 0, 100}, {1, 1, 1, 1})});
     // A see-through box in the world and, over everything, a dimmer and a panel (its edge is a
     // see-through band).
-    MakeShape("Glass", {0, 0, 0}, {Primitive(engine::PrimitiveKind::Box, {0, 1, 0}, {2, 2, 2}, {0, 0, 1, 0.5f})});
+    MakeShape("Glass", {0, 0, 0},
+              {Primitive(engine::PrimitiveKind::Box, {0, 1, 0}, {2, 2, 2}, {0, 0, 1, 0.5f})});
     engine::GameObject* canvasObject = engine::GameObject::Create("Canvas");
     canvasObject->AddComponent<engine::Canvas>();
     auto* canvas = canvasObject->GetComponent<engine::RectTransform>();
@@ -187,7 +197,8 @@ TEST_F(DrawCacheTest, SeeThroughPlainColourCostsSdlNoAllocationAndBlendsAsBefore
         return go;
     };
     graphic({0, 0}, {kWidth, kHeight})->AddComponent<engine::Image>()->SetColor({0, 0, 0, 0.5f});
-    auto* panel = graphic({60, 100}, {150, 200})->AddComponent<Brisk::ProceduralPolygons::ProceduralPolygon>();
+    auto* panel =
+        graphic({60, 100}, {150, 200})->AddComponent<Brisk::ProceduralPolygons::ProceduralPolygon>();
     panel->SetBodySettings(Brisk::ProceduralPolygons::BodySettings::Colored({1, 0.9f, 0.8f, 1}));
     m_engine->Frames(1);
 
@@ -223,7 +234,8 @@ TEST_F(DrawCacheTest, ShapesWhoseBoundsAreOffScreenAreSkippedWhole) {
         MakeShape("Far", {200.0f + 10.0f * static_cast<float>(i), 0, 0},
                   {Primitive(engine::PrimitiveKind::Box, {0, 0.5f, 0}, {1, 1, 1}, {1, 0, 0, 1})});
     // A long wall whose middle is far off screen but whose end reaches into view.
-    MakeShape("Wall", {0, 0, 0}, {Primitive(engine::PrimitiveKind::Box, {40, 0.5f, 0}, {80, 1, 1}, {0, 1, 0, 1})});
+    MakeShape("Wall", {0, 0, 0},
+              {Primitive(engine::PrimitiveKind::Box, {40, 0.5f, 0}, {80, 1, 1}, {0, 1, 0, 1})});
     m_engine->Frames(1);
     App::WorldDrawer drawer;
     drawer.Draw(m_renderer->sdl(), kWidth, kHeight);

@@ -256,6 +256,9 @@ TEST_F(GameDebugMenuTest, ThePlatformToolsOpenFromTheGeneralPageAndTheInterfaceH
     EXPECT_TRUE(InvisibleUI::IsInvisible());
     const engine::Component& button = *Menu().DebugButton();
     EXPECT_FLOAT_EQ(engine::CanvasGroup::EffectiveAlpha(button), 0.0f) << "the open button hides too";
+    const engine::GameObject* hud = engine::GameObject::Find("HUD");
+    ASSERT_NE(hud, nullptr);
+    EXPECT_FLOAT_EQ(engine::CanvasGroup::EffectiveAlpha(*hud), 0.0f) << "the city's counters hide";
     ASSERT_TRUE(Press("Toggle UI visibility")) << "the controls still take taps";
     EXPECT_FLOAT_EQ(engine::CanvasGroup::EffectiveAlpha(button), 1.0f);
 }
@@ -285,6 +288,15 @@ TEST_F(GameDebugMenuTest, StartUpPutsTheToolsOnPersistentObjectsWithTheButtonHid
     for (const auto& page : menu.pages()) pages.push_back(page->Name());
     EXPECT_EQ(pages, (std::vector<std::string>{"Money", "Protected Time", "Prototype", "[Debug] General"}));
     EXPECT_EQ(log.Count(engine::LogLevel::Warning, ""), 0);
+
+    // A cut-out on the right edge (a phone held sideways): the open button moves inside the safe area.
+    const engine::Rect before = rect->screenRect();
+    EXPECT_NEAR(before.x + before.width, 540.0f, 0.5f);
+    engine::Application::MutableFacts().safeArea = {0, 0, 500, 960};
+    engine.Frames(2);
+    const engine::Rect after = rect->screenRect();
+    EXPECT_NEAR(after.x + after.width, 500.0f, 0.5f);
+    EXPECT_NEAR(after.y, before.y, 0.5f);
 }
 
 TEST(GameDebugMenuReleaseTest, ABuildThatIsNotADevelopmentBuildHasNoDebugTools) {

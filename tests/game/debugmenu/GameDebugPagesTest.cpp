@@ -13,9 +13,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Slider.h"
+#include "engine/world/Camera.h"
+#include "game/city/BuildingSlot.h"
 #include "game/city/IFiresManager.h"
 #include "game/core/Events.h"
 #include "game/core/IEventBus.h"
+#include "game/core/ObjectTracker.h"
 #include "game/core/ObjectTrackerExtensions.h"
 #include "game/core/Services.h"
 #include "game/debugmenu/FramesSlowdown.h"
@@ -26,6 +29,7 @@
 #include "game/economy/SlotProgressTransitions.h"
 #include "game/persistence/DefaultJsonStorage.h"
 #include "game/persistence/IStorage.h"
+#include "game/popups/CreateBuildingPopup.h"
 #include "modules/debug_menu/ui/DefaultFloatSlider.h"
 #include "modules/debug_menu/ui/DefaultIntSlider.h"
 #include "modules/debug_menu/ui/DefaultLabelWithValue.h"
@@ -73,7 +77,7 @@ TEST_F(GameDebugMenuTest, GiveAddsExactlyOneBillionThroughTheCurrencyAndSavesIt)
 
 TEST_F(GameDebugMenuTest, TheMoneyPageShowsTheOfflineIncomeFiguresAndGivesTheMaximum) {
     Progress().moneyValue = 1e6f;
-    ASSERT_TRUE(SlotProgressTransitions::Build("A1", Progress().slotsProgress.empty() ? "b1" : "b1"));
+    ASSERT_TRUE(SlotProgressTransitions::Build("A1", "b1"));
     engine.Frames(2);
     OpenPage("Money");
     engine.Frames(1);
@@ -126,13 +130,28 @@ TEST_F(GameDebugMenuTest, ResetProgressKeepsTheSkinWritesAFreshRecordAndReloadsT
 
 TEST_F(GameDebugMenuTest, ResetWhileThePurchasePopupIsOpenBuysNothingAfterwards) {
     Progress().moneyValue = 1e6f;
-    // The create popup of an open slot, opened the way the slot's tap does.
-    ASSERT_TRUE(SlotProgressTransitions::Build("A1", "b1"));
-    engine.Frames(2);
+    // The create popup of the open slot A1, opened by a finger's tap as a player would.
+    BuildingSlot* slot = nullptr;
+    for (BuildingSlot* s : ObjectTracker::Get<BuildingSlot>())
+        if (s->slotId() == "A1") slot = s;
+    ASSERT_NE(slot, nullptr);
+    const engine::Vec3 at =
+        engine::Camera::main()->WorldToScreenPoint(slot->transform().position() + engine::Vec3(0, 0.5f, 0));
+    engine->input().SetTouches({{0, {at.x, at.y}, {0, 0}, engine::TouchPhase::Began}});
+    engine.Frames(1, 0.05f);
+    engine->input().SetTouches({{0, {at.x, at.y}, {0, 0}, engine::TouchPhase::Ended}});
+    engine.Frames(10, 0.05f);
+    auto* popup = ObjectTracker::GetAny<CreateBuildingPopup>();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->isOpen());
+
     OpenPage("Prototype");
     ASSERT_TRUE(Press("Reset progress"));
     engine.Frames(10, 0.1f);
-    for (const auto& [id, slot] : Progress().slotsProgress) EXPECT_FALSE(slot.isBuilt()) << id;
+    popup = ObjectTracker::GetAny<CreateBuildingPopup>();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_FALSE(popup->isOpen()) << "the reloaded city opens with no popup";
+    for (const auto& [id, progress] : Progress().slotsProgress) EXPECT_FALSE(progress.isBuilt()) << id;
     EXPECT_EQ(LiveCurrency().GetMoneyAmount(), 120.0f);
 }
 

@@ -4,6 +4,7 @@
 #include "game/city/CityTypes.h"
 #include "game/city/SkinTypes.h"
 #include "game/core/BackButton.h"
+#include "game/debugmenu/GameDebugMenus.h"
 #include "game/economy/EconomyTypes.h"
 #include "game/feedback/FeedbackTypes.h"
 #include "game/input/InputTypes.h"
@@ -40,6 +41,7 @@ void RegisterGameTypes() {
     RegisterPopupTypes();
     RegisterFeedbackTypes();
     RegisterTrafficTypes();
+    RegisterGameDebugMenus();
 }
 
 }  // namespace Game

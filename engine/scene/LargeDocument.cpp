@@ -155,8 +155,9 @@ Json LargeDocument::Parse(const std::string& text) {
     std::vector<char> failed(parts, 0);
     SideBySide(parts, [&](size_t k) {
         for (size_t i = firsts[k]; i < firsts[k + 1]; ++i) {
-            parsed[i] = Json::parse(text.begin() + static_cast<std::ptrdiff_t>(objects[i].begin),
-                                    text.begin() + static_cast<std::ptrdiff_t>(objects[i].end), nullptr, false);
+            parsed[i] =
+                Json::parse(text.begin() + static_cast<std::ptrdiff_t>(objects[i].begin),
+                            text.begin() + static_cast<std::ptrdiff_t>(objects[i].end), nullptr, false);
             if (parsed[i].is_discarded()) failed[k] = 1;
         }
     });

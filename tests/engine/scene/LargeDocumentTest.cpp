@@ -20,7 +20,8 @@ std::string BigScene(size_t bytes) {
         if (i) objects += ",\n ";
         objects += "{\"id\": " + std::to_string(i) + ", \"name\": \"Obj [" + std::to_string(i) +
                    "] {\\\"quoted\\\"}, \\\\\", \"position\": [" + std::to_string(i * 0.5) + ", -1e-3, 7]," +
-                   " \"components\": [{\"type\": \"MeshShape\", \"fields\": {\"m_primitives\": [{\"kind\": \"box\"," +
+                   " \"components\": [{\"type\": \"MeshShape\", \"fields\": {\"m_primitives\": [{\"kind\": "
+                   "\"box\"," +
                    " \"size\": [1, 2, 3]}]}}], \"active\": " + (i % 2 ? "true" : "false") + ", \"n\": null}";
     }
     return "{\"version\": 3, \"objects\": [" + objects + "], \"tail\": {\"a\": [1, 2]}, \"last\": 1.5}";

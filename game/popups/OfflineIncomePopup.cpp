@@ -9,7 +9,10 @@
 #include "engine/scene/Template.h"
 #include "engine/ui/Text.h"
 #include "engine/world/Camera.h"
+#include "engine/world/ParticleEmitter.h"
 #include "game/city/CityServices.h"
+#include "game/core/Events.h"
+#include "game/core/IEventBus.h"
 #include "game/core/Services.h"
 #include "game/economy/BigNumbers.h"
 #include "game/economy/Currency.h"
@@ -21,6 +24,8 @@ namespace {
 
 constexpr float kEffectsLifetimeSeconds = 3.0f;
 constexpr float kEffectsDistance = 5.0f;
+// The collect effect is a burst: its emitters spawn this many at once.
+constexpr int kCoinsBurst = 40;
 
 }  // namespace
 
@@ -40,9 +45,17 @@ int OfflineIncomePopup::CoinsToPay(float moneyToGive) {
     return rounded >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(rounded);
 }
 
-std::string OfflineIncomePopup::MoneyText() const {
-    return "<sprite name=\"Coin\"> " +
-           BigNumbers::FormatCurrency(m_settings ? m_settings->moneyToGive : 0.0f, true);
+std::string OfflineIncomePopup::MoneyText(float amount) {
+    return "<sprite name=\"Coin\"> " + BigNumbers::FormatCurrency(amount, true);
+}
+
+float OfflineIncomePopup::AmountToPay() {
+    const OfflineIncomePopupSettings& s = settings();
+    // What waits in the record now: a second absence while the popup was open adds to it, and a
+    // popup opened for income that was collected meanwhile pays nothing again.
+    if (s.resetOfflineIncomeAfterwards)
+        if (const PlayerProgress* progress = CityServices::Progress()) return progress->offlineIncomeMoney;
+    return s.moneyToGive;
 }
 
 void OfflineIncomePopup::Start() {
@@ -53,20 +66,32 @@ void OfflineIncomePopup::Start() {
         });
     else
         engine::Log::Error("[OfflineIncome] the popup shell is missing; collecting closes at once");
-    if (engine::Text* text = m_moneyValueText.Get()) text->SetText(MoneyText());
+    if (engine::Text* text = m_moneyValueText.Get()) text->SetText(MoneyText(settings().moneyToGive));
+    // More income while it is open shows here, and is paid with the rest.
+    if (IEventBus* bus = CityServices::Bus())
+        m_onMoreIncome = bus->Subscribe<OnOfflineIncomeReceived>([this](const OnOfflineIncomeReceived&) {
+            if (m_alreadyCollected) return;
+            if (engine::Text* text = m_moneyValueText.Get()) text->SetText(MoneyText(AmountToPay()));
+        });
+}
+
+void OfflineIncomePopup::OnDestroy() {
+    if (m_onMoreIncome) m_onMoreIncome->Unsubscribe();
+    m_onMoreIncome.reset();
 }
 
 void OfflineIncomePopup::OnCollectPressed() {
     if (m_alreadyCollected) return;
     m_alreadyCollected = true;
     const OfflineIncomePopupSettings& s = settings();
-    if (s.moneyToGive < 0.0f || std::isnan(s.moneyToGive))
+    m_paid = AmountToPay();
+    if (m_paid < 0.0f || std::isnan(m_paid))
         engine::Log::Error("[OfflineIncome] the amount to give is not a positive number; nothing is paid");
     if (s.resetOfflineIncomeAfterwards)
         if (PlayerProgress* progress = CityServices::Progress()) progress->offlineIncomeMoney = 0.0f;
     if (Currency* currency = Services::Get<Currency>()) {
         // Commits the cleared offline income together with the money.
-        currency->AddMoneyFixedAmount(static_cast<float>(CoinsToPay(s.moneyToGive)));
+        currency->AddMoneyFixedAmount(static_cast<float>(CoinsToPay(m_paid)));
     } else {
         if (isPopup())
             engine::Log::Error("[OfflineIncome] Can't reward coins because can't find currency manager!");
@@ -94,7 +119,12 @@ void OfflineIncomePopup::ShowCollectedEffects() const {
     engine::GameObject* effects = engine::GameObject::Create(kEffectsObjectName);
     effects->transform().SetPosition(eye.position() + eye.forward() * kEffectsDistance);
     if (m_coinsCollectedEffectPrefab)
-        engine::Instantiate(m_coinsCollectedEffectPrefab, &effects->transform());
+        if (engine::GameObject* effect =
+                engine::Instantiate(m_coinsCollectedEffectPrefab, &effects->transform())) {
+            std::vector<engine::ParticleEmitter*> emitters;
+            effect->GetComponentsInChildren(emitters);
+            for (engine::ParticleEmitter* emitter : emitters) emitter->Emit(kCoinsBurst);
+        }
     engine::TweenManager* tweens = engine::TweenManager::Current();
     if (!tweens) {
         engine::Object::Destroy(effects);
@@ -105,7 +135,7 @@ void OfflineIncomePopup::ShowCollectedEffects() const {
         tweens
             ->DelayedCall(
                 m_messageDelay,
-                [handle, prefab = m_coinsCollectedMessagePrefab, text = MoneyText()] {
+                [handle, prefab = m_coinsCollectedMessagePrefab, text = MoneyText(m_paid)] {
                     engine::GameObject* parent = handle.Get();
                     if (!parent) return;
                     engine::GameObject* message = engine::Instantiate(prefab, &parent->transform());

@@ -6,6 +6,7 @@
 #include "game/core/BackButton.h"
 #include "game/economy/EconomyTypes.h"
 #include "game/feedback/FeedbackTypes.h"
+#include "game/incidents/IncidentTypes.h"
 #include "game/input/InputTypes.h"
 #include "game/popups/PopupTypes.h"
 #include "game/scenes/SceneDeclarations.h"
@@ -40,6 +41,7 @@ void RegisterGameTypes() {
     RegisterPopupTypes();
     RegisterFeedbackTypes();
     RegisterTrafficTypes();
+    RegisterIncidentTypes();
 }
 
 }  // namespace Game

@@ -218,7 +218,8 @@ TEST_F(ParkingTest, StartUpFillsEveryPlaceAtOnceAndLostPlacesSendTheLastCarsAway
     ASSERT_EQ(g_dismissed.size(), 2u);
     EXPECT_EQ(g_dismissed[0], "Service 53") << "the last place goes first";
     EXPECT_EQ(g_dismissed[1], "Service 0");
-    Frames(90);
+    // A dismissed car drives to a dead end of the cross (6 units at speed 2) and shrinks away there.
+    for (int i = 0; i < 600 && Game::ObjectTracker::Count<Game::ServiceCar>() > 1; ++i) Frames();
     EXPECT_EQ(Game::ObjectTracker::Count<Game::ServiceCar>(), 1) << "dismissed cars leave the city";
 
     Level("p", "b1", 31);

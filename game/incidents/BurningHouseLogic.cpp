@@ -38,6 +38,7 @@ void BurningHouseLogic::Reflect(engine::TypeBuilder<BurningHouseLogic>& t) {
 }
 
 void BurningHouseLogic::Awake() {
+    IHouseAccidentState::Awake();
     // Tracked so the fires manager and the happiness count houses without looking them up.
     ObjectTrackerExtensions::Track<BurningHouseLogic>(this);
     if (!m_houseSlot) m_houseSlot = GetComponent<HouseSlot>();
@@ -65,6 +66,7 @@ void BurningHouseLogic::ChangeExtinguishingCars(int delta) {
 
 void BurningHouseLogic::SetVisualLevel() {
     if (BurningVisuals* visuals = m_visuals.Get()) visuals->SetFireLevel(m_fireLevel, m_maxFireLevel);
+    NotifyStateChanged();
 }
 
 void BurningHouseLogic::StartBurning() {
@@ -87,6 +89,7 @@ bool BurningHouseLogic::Rebuild() {
     m_isBurnt = false;
     ++IncidentStats::Current().housesRebuilt;
     if (BurningVisuals* visuals = m_visuals.Get()) visuals->SetBurnt(false);
+    NotifyStateChanged();
     onBurntStatusChanged.Invoke(false);
     m_immunityTimer = m_immunityTime;
     return true;
@@ -133,6 +136,7 @@ void BurningHouseLogic::Update() {
         m_isBurnt = true;
         ++IncidentStats::Current().housesBurnt;
         if (BurningVisuals* visuals = m_visuals.Get()) visuals->SetBurnt(true);
+        NotifyStateChanged();
         onBurntStatusChanged.Invoke(true);
         return;
     }

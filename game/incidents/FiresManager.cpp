@@ -23,6 +23,7 @@
 #include "game/incidents/CarStateGoToTheFire.h"
 #include "game/incidents/FadeInOutAudioSource.h"
 #include "game/incidents/FirefighterCar.h"
+#include "game/incidents/FiresHappiness.h"
 #include "game/incidents/IncidentHelpers.h"
 
 namespace Game {
@@ -46,7 +47,8 @@ void FiresManager::Reflect(engine::TypeBuilder<FiresManager>& t) {
 
 void FiresManager::Awake() {
     ObjectTrackerExtensions::Track<FiresManager>(this);
-    ObjectTrackerExtensions::Track<IHappinessSource>(this);
+    ObjectTrackerExtensions::Track<IFiresManager>(this);
+    if (!GetComponent<FiresHappiness>()) gameObject().AddComponent<FiresHappiness>();
     DrawTimer();
     UpdateFirstFireProbabilityHint();
 }

@@ -8,6 +8,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/scene/TypeRegistry.h"
+#include "game/city/IFiresManager.h"
 #include "game/city/IHappinessSource.h"
 
 namespace Game {
@@ -20,7 +21,7 @@ class HouseSlot;
 class ISubscription;
 struct OnClickEvent;
 
-class FiresManager : public IHappinessSource {
+class FiresManager : public IFiresManager {
 public:
     // A priority fire lets this many engines at one house; otherwise two.
     static constexpr int kPriorityCap = 4;
@@ -31,10 +32,10 @@ public:
     BurningHouseLogic* NextFireToExtinguish(const engine::Vec3& position);
     BurningHouseLogic* NextHouseToRebuild(const engine::Vec3& position) const;
     void BurningHousesStatistics(int& burning, int& burnt, int& total) const;
-    void AddHappinessCounts(HappinessCounts& counts) const override;
+    void AddHappinessCounts(HappinessCounts& counts) const;
 
-    void SetTheWholeCityOnFire();
-    void StopAllFires();
+    void SetTheWholeCityOnFire() override;
+    void StopAllFires() override;
     void SetOnFire(HouseSlot* slot);
     // Any fire engine driving to a fire or spraying one.
     static bool IsAnyFirefighterIsOnDuty();

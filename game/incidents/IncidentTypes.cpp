@@ -29,6 +29,7 @@
 #include "game/incidents/FadeInOutAudioSource.h"
 #include "game/incidents/FeedbackEffect.h"
 #include "game/incidents/FirefighterCar.h"
+#include "game/incidents/FiresHappiness.h"
 #include "game/incidents/FiresManager.h"
 #include "game/incidents/PoliceCar.h"
 #include "game/incidents/WaterStreamEffect.h"
@@ -58,6 +59,7 @@ void RegisterIncidentTypes() {
     TypeRegistry::RegisterComponent<BurningHouseLogic>("BurningHouseLogic");
     TypeRegistry::RegisterComponent<BurningGridLogic>("BurningGridLogic");
     TypeRegistry::RegisterComponent<FiresManager>("FiresManager");
+    TypeRegistry::RegisterComponent<FiresHappiness>("FiresHappiness");
     TypeRegistry::RegisterComponent<BurningVisuals>("BurningVisuals");
     TypeRegistry::RegisterComponent<BurningEffect>("BurningEffect");
     TypeRegistry::RegisterComponent<BurningEffectAudio>("BurningEffectAudio");

@@ -4,6 +4,7 @@
 #include "game/city/CityTypes.h"
 #include "game/city/SkinTypes.h"
 #include "game/core/BackButton.h"
+#include "game/debugmenu/GameDebugMenus.h"
 #include "game/economy/EconomyTypes.h"
 #include "game/feedback/FeedbackTypes.h"
 #include "game/incidents/IncidentTypes.h"
@@ -42,6 +43,7 @@ void RegisterGameTypes() {
     RegisterFeedbackTypes();
     RegisterTrafficTypes();
     RegisterIncidentTypes();
+    RegisterGameDebugMenus();
 }
 
 }  // namespace Game

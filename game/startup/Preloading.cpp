@@ -10,14 +10,18 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Rng.h"
 #include "engine/scene/ResourceCache.h"
+#include "engine/scene/Template.h"
+#include "engine/ui/Button.h"
 #include "game/core/BackButtonListener.h"
 #include "game/core/DefaultEventBus.h"
 #include "game/core/Events.h"
 #include "game/core/ObjectTrackerDebugInfo.h"
 #include "game/core/Services.h"
 #include "game/core/SessionTracker.h"
+#include "game/debugmenu/InvisibleUI.h"
 #include "game/economy/AllBuildingsConfig.h"
 #include "game/economy/PlayerProgress.h"
+#include "game/incidents/IncidentStats.h"
 #include "game/persistence/DefaultJsonStorage.h"
 #include "game/persistence/ElusiveIntJsonConverter.h"
 #include "game/persistence/TextAssetPersistentStorage.h"
@@ -25,6 +29,7 @@
 #include "game/sound/SoundManager.h"
 #include "game/sound/SoundSettings.h"
 #include "game/startup/GameTypes.h"
+#include "modules/debug_menu/DebugMenuController.h"
 
 namespace Game {
 namespace {
@@ -49,6 +54,8 @@ void Preloading::BeforeSceneLoad() {
     engine.SetTargetFrameRate(60);
     engine.SetFixedDeltaTime(1.0f / 60.0f);
     RegisterGameTypes();
+    // The incidents' running totals count from this run's start.
+    IncidentStats::Reset();
 
     ProcessServices& owned = Owned();
     owned.bus = std::make_unique<DefaultEventBus>(false);
@@ -133,6 +140,19 @@ void Preloading::MaybeShowDebugMenu() {
     auto* trackerInfo = engine::GameObject::Create("ObjectTrackerDebugInfo");
     engine::GameObject::DontDestroyOnLoad(trackerInfo);
     trackerInfo->AddComponent<ObjectTrackerDebugInfo>();
+
+    // The platform's tools stay for the whole run, like the menu that opens them.
+    for (const char* tool : {"Debug/FrameRateMonitor", "Debug/LogConsole"}) {
+        std::shared_ptr<const engine::Template> made = engine::Resources::LoadTemplate(tool);
+        if (engine::GameObject* object = made ? made->Instantiate() : nullptr)
+            engine::GameObject::DontDestroyOnLoad(object);
+        else
+            engine::Log::Warning(fmt::format("[Startup] No '{}' template; that debug tool is missing", tool));
+    }
+    UDM::DebugMenuController* menu = UDM::DebugMenuController::CreateFromTemplate("DefaultDebugMenu");
+    if (!menu) return;
+    if (engine::Button* button = menu->DebugButton()) button->gameObject().AddComponent<InvisibleUI>();
+    menu->SetDebugButtonVerticalAnchor(0.75f);
 }
 
 void Preloading::Shutdown() {

@@ -279,7 +279,7 @@ TEST_F(ParkingTest, ACarDestroyedElsewhereIsReplacedOnTheNextChange) {
     for (const auto& car : parking->cars()) EXPECT_TRUE(car);
 }
 
-TEST_F(ParkingTest, CarsOfADestroyedParkingLoseTheirHomeAndStandSafely) {
+TEST_F(ParkingTest, CarsOfADestroyedParkingLoseTheirHomeAndLeaveTheCity) {
     Cross();
     Spawner();
     Record("p").buildingId = "b1";
@@ -292,10 +292,12 @@ TEST_F(ParkingTest, CarsOfADestroyedParkingLoseTheirHomeAndStandSafely) {
     engine::Object::Destroy(parking->gameObject().transform().parent()
                                 ? &parking->gameObject().transform().parent()->gameObject()
                                 : &parking->gameObject());
-    Frames(60);
+    Frames(2);
     ASSERT_TRUE(car);
     EXPECT_FALSE(car->GetComponent<Game::ServiceCar>()->parking);
-    EXPECT_FALSE(car->isMoving());
+    // Without a home the car drives to a dead end and shrinks away there.
+    for (int i = 0; i < 600 && car; ++i) Frames();
+    EXPECT_FALSE(car);
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ struct SharedOptions {
     std::string dataDir;
     std::string contentDir;
     uint64_t seed = 0;
-    bool verbose = false;  // debug lines on standard error too
+    bool verbose = false;           // debug lines on standard error too
+    double clockOffsetSeconds = 0;  // the device clock runs this far off (testers play offline income)
 };
 
 class CommandLine {
@@ -38,7 +39,7 @@ public:
     CommandLine(const CommandLine&) = delete;
     CommandLine& operator=(const CommandLine&) = delete;
 
-    // --scene, --screen, --frames, --script, --data, --content, --seed, --verbose.
+    // --scene, --screen, --frames, --script, --data, --content, --seed, --clock-offset, --verbose.
     void AddShared(SharedOptions& options, const std::string& framesHelp);
 
     // Typed options; the variable's value when the option is added is the default shown by --help.

@@ -1478,6 +1478,7 @@ HUD_GAP = 12  # half the gap between the two top panels
 HUD_PANEL = [0.05, 0.06, 0.12, 0.55]  # dark enough that texts floating behind do not show through
 HUD_ROW = 150  # height of the top panels
 HUD_SMALL = 96  # height of the row below them
+HUD_MOOD_WIDTH = 240
 
 
 def button(target, component, method):
@@ -1495,7 +1496,6 @@ def hud_objects(ids):
     # notch or a sideways phone narrows them instead of pushing one onto the other.
     left_half = dict(anchor_min=[0, 1], anchor_max=[0.5, 1], pivot=[0, 1])
     right_half = dict(anchor_min=[0.5, 1], anchor_max=[1, 1], pivot=[1, 1])
-    top_left = dict(anchor_min=[0, 1], anchor_max=[0, 1], pivot=[0, 1])
     top_right = dict(anchor_min=[1, 1], anchor_max=[1, 1], pivot=[1, 1])
     half_width = -(HUD_MARGIN + HUD_GAP)
     second_row = -(HUD_MARGIN + HUD_ROW + 16)
@@ -1533,7 +1533,8 @@ def hud_objects(ids):
                  rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [-6, -6]),
                  image("", "#FFCA28", m_type="Filled", m_fillMethod="Horizontal", m_fillAmount=0)]}]}]}
     sound = {"id": toggle, "name": "Sound Toggle", "components": [
-        rect(position=[HUD_MARGIN, second_row], size=[HUD_SMALL, HUD_SMALL], **top_left),
+        # Beside the happiness panel: under the money counter its change text shows for a moment.
+        rect(position=[-(HUD_MARGIN + HUD_MOOD_WIDTH + 16), second_row], size=[HUD_SMALL, HUD_SMALL], **top_right),
         image("", HUD_PANEL, m_raycastTarget=True),
         button(toggle, "SoundToggle", "Toggle"),
         {"type": "SoundToggle", "fields": {"m_soundOnIcon": sound_on, "m_soundOffIcon": sound_off}},
@@ -1544,7 +1545,7 @@ def hud_objects(ids):
             {"id": sound_off, "name": "Sound Off", "active": False, "components": [
                 rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [-24, -24]), image("SoundOff", "#FFFFFF")]}]}
     mood = {"name": "Happiness", "components": [
-        rect(position=[-HUD_MARGIN, second_row], size=[240, HUD_SMALL], **top_right),
+        rect(position=[-HUD_MARGIN, second_row], size=[HUD_MOOD_WIDTH, HUD_SMALL], **top_right),
         image("", HUD_PANEL),
         {"type": "HappinessIndicator", "id": happiness, "fields": {
             "m_icon": happiness_icon, "m_valueText": happiness_text,

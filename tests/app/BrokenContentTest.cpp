@@ -66,8 +66,8 @@ protected:
     void TapSlot(const std::string& id) {
         for (Game::BuildingSlot* slot : Game::ObjectTracker::Get<Game::BuildingSlot>())
             if (slot->slotId() == id) {
-                const engine::Vec3 p = engine::Camera::main()->WorldToScreenPoint(slot->transform().position() +
-                                                                                   engine::Vec3(0, 0.5f, 0));
+                const engine::Vec3 p = engine::Camera::main()->WorldToScreenPoint(
+                    slot->transform().position() + engine::Vec3(0, 0.5f, 0));
                 (*m_engine)->input().SetTouches({{0, {p.x, p.y}, {0, 0}, engine::TouchPhase::Began}});
                 m_engine->Frames(1, 0.05f);
                 (*m_engine)->input().SetTouches({{0, {p.x, p.y}, {0, 0}, engine::TouchPhase::Ended}});

@@ -117,9 +117,15 @@ constexpr int MaxRing() {
 
 // Plain colour through the white texel: the triangles' own copies of their vertices with texture
 // coordinates 0, since SDL refuses a whole call when any vertex's lie outside 0..1 (and plain colour
-// has none that mean anything). Kept between frames, so steady frames allocate nothing.
+// has none that mean anything). Kept between frames, so steady frames allocate nothing; textured
+// commands borrow it too.
 std::vector<SDL_Vertex>& WhiteVertices() {
     static std::vector<SDL_Vertex> scratch;
+    return scratch;
+}
+
+std::vector<int>& TexturedIndices() {
+    static std::vector<int> scratch;
     return scratch;
 }
 
@@ -267,6 +273,31 @@ const int* Untangled(const DrawList& list, const int* indices, int& count) {
     return out.data();
 }
 
+// A textured command with its own copy of the vertices it uses. SDL checks the texture
+// coordinates of every vertex it is given and draws nothing of the call when one lies outside
+// 0..1, so handed the whole list, one stray coordinate anywhere (a polygon's stroke, a radial
+// fill's float error) would take every text and icon of the frame with it. Its own coordinates
+// are held to 0..1, which is where a texture ends anyway.
+void SubmitTextured(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Vertex* vertices,
+                    const int* indices, int count) {
+    if (count <= 0) return;
+    int lo = indices[0], hi = indices[0];
+    for (int i = 1; i < count; ++i) {
+        lo = std::min(lo, indices[i]);
+        hi = std::max(hi, indices[i]);
+    }
+    std::vector<SDL_Vertex>& own = WhiteVertices();
+    own.assign(vertices + lo, vertices + hi + 1);
+    for (SDL_Vertex& v : own) {
+        v.tex_coord.x = std::clamp(v.tex_coord.x, 0.0f, 1.0f);
+        v.tex_coord.y = std::clamp(v.tex_coord.y, 0.0f, 1.0f);
+    }
+    std::vector<int>& rebased = TexturedIndices();
+    rebased.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) rebased[static_cast<size_t>(i)] = indices[i] - lo;
+    SDL_RenderGeometry(renderer, texture, own.data(), static_cast<int>(own.size()), rebased.data(), count);
+}
+
 }  // namespace
 
 // The shared vertices are laid out as SDL's, so they go over as they are.
@@ -300,9 +331,14 @@ void Renderer::Submit(SDL_Renderer* renderer, const DrawList& list, size_t first
         const int* indices = list.indices.data() + command.firstIndex;
         int count = static_cast<int>(command.indexCount);
         if (!texture && white) indices = Untangled(list, indices, count);
-        if (texture || !command.blend || !white) {
+        if (texture) {
             SDL_SetRenderDrawBlendMode(renderer, command.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-            SDL_RenderGeometry(renderer, texture, vertices, vertexCount, indices, count);
+            SubmitTextured(renderer, texture, vertices, indices, count);
+            continue;
+        }
+        if (!command.blend || !white) {
+            SDL_SetRenderDrawBlendMode(renderer, command.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+            SDL_RenderGeometry(renderer, nullptr, vertices, vertexCount, indices, count);
             continue;
         }
         // Blended plain colour, in order: rectangles of one colour are filled as rectangles (as

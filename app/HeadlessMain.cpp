@@ -18,6 +18,7 @@
 #include "engine/platform/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "game/analytics/AnalyticsStartupOptions.h"
 #include "game/startup/Preloading.h"
 
 namespace {
@@ -37,6 +38,9 @@ struct Options {
     std::string script;  // timed input to replay
     int width = 540;
     int height = 960;
+    std::string consent;            // "accept" or "refuse-ads": both questions answered up front
+    std::string analyticsSettings;  // local file with the services' keys and addresses
+    std::string analytics;          // "on" or "off": the player's switch, kept
 };
 
 void PrintUsage() {
@@ -44,7 +48,8 @@ void PrintUsage() {
                  "usage: city-headless [--scene NAME|FILE.json] [--frames N] [--dt SECONDS]\n"
                  "                     [--data DIR] [--content DIR] [--seed N] [--pause-at FRAME]\n"
                  "                     [--dump-state FILE] [--script FILE] [--screen WxH]\n"
-                 "                     [--bot] [--bot-hours H]\n");
+                 "                     [--bot] [--bot-hours H] [--consent accept|refuse-ads]\n"
+                 "                     [--analytics-settings FILE] [--analytics on|off]\n");
 }
 
 template <class T>
@@ -99,6 +104,14 @@ bool ParseArgs(int argc, char** argv, Options& options) {
                 !ParseNumber(v.substr(x + 1), options.height) || options.width < 16 || options.height < 16 ||
                 options.width > 8192 || options.height > 8192)
                 return false;
+        } else if (arg == "--consent" && value(v)) {
+            if (v != "accept" && v != "refuse-ads") return false;
+            options.consent = v;
+        } else if (arg == "--analytics-settings" && value(v)) {
+            options.analyticsSettings = v;
+        } else if (arg == "--analytics" && value(v)) {
+            if (v != "on" && v != "off") return false;
+            options.analytics = v;
         } else if (arg == "--pause-at" && value(v)) {
             if (!ParseNumber(v, options.pauseAt)) return false;
         } else {
@@ -144,6 +157,16 @@ int main(int argc, char** argv) {
         if (!parsed) return 1;
         script = std::make_unique<App::InputScriptPlayer>(std::move(*parsed));
     }
+
+    // The bot plays through taps, so no consent popup may wait for one.
+    if (bot && options.consent.empty()) options.consent = "accept";
+    if (!options.consent.empty())
+        Game::AnalyticsStartupOptions::AnswerConsentQuestions(options.consent == "accept");
+    if (!options.analytics.empty())
+        Game::AnalyticsStartupOptions::SetAnalyticsTurnedOff(options.analytics == "off");
+    if (!options.analyticsSettings.empty() &&
+        !Game::AnalyticsStartupOptions::LoadSettingsFile(options.analyticsSettings))
+        return 1;
 
     engine->AddBeforeSceneLoad(&Game::Preloading::BeforeSceneLoad);
     engine->RunBeforeSceneLoad();

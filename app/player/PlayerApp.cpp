@@ -26,6 +26,7 @@
 #include "engine/platform/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "game/analytics/AnalyticsStartupOptions.h"
 #include "game/startup/Preloading.h"
 #include "modules/procedural_polygons/PolygonTypes.h"
 
@@ -177,6 +178,14 @@ bool PlayerApp::StartEngine() {
                                           : std::string()));
         m_script = std::make_unique<InputScriptPlayer>(std::move(*script));
     }
+
+    if (!m_options.consent.empty())
+        Game::AnalyticsStartupOptions::AnswerConsentQuestions(m_options.consent == "accept");
+    if (!m_options.analytics.empty())
+        Game::AnalyticsStartupOptions::SetAnalyticsTurnedOff(m_options.analytics == "off");
+    if (!m_options.analyticsSettings.empty() &&
+        !Game::AnalyticsStartupOptions::LoadSettingsFile(m_options.analyticsSettings))
+        return false;
 
     m_engine->AddBeforeSceneLoad(&Brisk::ProceduralPolygons::RegisterProceduralPolygonTypes);
     m_engine->AddBeforeSceneLoad(&Game::Preloading::BeforeSceneLoad);

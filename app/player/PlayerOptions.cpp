@@ -25,7 +25,9 @@ bool ParseSize(std::string_view text, int& width, int& height) {
 const char* PlayerOptions::Usage() {
     return "usage: city-player [--scene NAME|FILE.json] [--screen WxH] [--offscreen] [--frames N]\n"
            "                   [--screenshot-at FRAME:FILE]... [--script FILE] [--bench-frames N]\n"
-           "                   [--data DIR] [--content DIR] [--seed N] [--mute] [--safe-insets L,T,R,B]\n";
+           "                   [--data DIR] [--content DIR] [--seed N] [--mute] [--safe-insets L,T,R,B]\n"
+           "                   [--consent accept|refuse-ads] [--analytics-settings FILE] [--analytics "
+           "on|off]\n";
 }
 
 bool PlayerOptions::Parse(int argc, const char* const* argv, PlayerOptions& out, std::string& error) {
@@ -84,6 +86,17 @@ bool PlayerOptions::Parse(int argc, const char* const* argv, PlayerOptions& out,
             if (!value()) return false;
             auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), out.seed);
             if (ec != std::errc() || ptr != v.data() + v.size()) return bad("expected a number");
+        } else if (arg == "--consent") {
+            if (!value()) return false;
+            if (v != "accept" && v != "refuse-ads") return bad("expected accept or refuse-ads");
+            out.consent = v;
+        } else if (arg == "--analytics-settings") {
+            if (!value()) return false;
+            out.analyticsSettings = v;
+        } else if (arg == "--analytics") {
+            if (!value()) return false;
+            if (v != "on" && v != "off") return bad("expected on or off");
+            out.analytics = v;
         } else if (arg == "--safe-insets") {
             if (!value()) return false;
             int parsed[4];

@@ -26,6 +26,9 @@ struct PlayerOptions {
     uint64_t seed = 0;
     bool mute = false;
     int safeInsets[4] = {0, 0, 0, 0};  // left, top, right, bottom pixels the device keeps for itself
+    std::string consent;               // "accept" or "refuse-ads": both consent questions answered up front
+    std::string analyticsSettings;     // local file with the analytics services' keys and addresses
+    std::string analytics;             // "on" or "off": the player's analytics switch, kept
 
     // False with a reason for a bad command line.
     static bool Parse(int argc, const char* const* argv, PlayerOptions& out, std::string& error);

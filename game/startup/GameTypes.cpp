@@ -1,6 +1,7 @@
 #include "game/startup/GameTypes.h"
 
 #include "engine/scene/TypeRegistry.h"
+#include "game/analytics/GameAnalyticsTypes.h"
 #include "game/city/CityTypes.h"
 #include "game/city/SkinTypes.h"
 #include "game/core/BackButton.h"
@@ -36,6 +37,7 @@ void RegisterGameTypes() {
     RegisterInputTypes();
     RegisterPopupTypes();
     RegisterFeedbackTypes();
+    RegisterGameAnalyticsTypes();
 }
 
 }  // namespace Game

@@ -9,6 +9,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Rng.h"
+#include "game/analytics/AnalyticsInitialization.h"
 #include "game/core/BackButtonListener.h"
 #include "game/core/DefaultEventBus.h"
 #include "game/core/Events.h"
@@ -22,6 +23,8 @@
 #include "game/persistence/TextAssetPersistentStorage.h"
 #include "game/persistence/TypedJsonStorageCore.h"
 #include "game/startup/GameTypes.h"
+#include "modules/analytics/AnalyticsModule.h"
+#include "modules/user_consent/UserConsentModule.h"
 
 namespace Game {
 namespace {
@@ -87,6 +90,7 @@ StartupSequence Preloading::InitializeLate(bool sync) {
     co_yield WaitOneFrame{};
     engine::Engine& engine = engine::Engine::Get();
     const double start = engine.realtimeSinceStartup();
+    AnalyticsInitialization::Create();
     AllBuildingsConfig::LoadAndRegister();
     auto* backButtons = engine::GameObject::Create("BackButtonListener");
     engine::GameObject::DontDestroyOnLoad(backButtons);
@@ -120,6 +124,9 @@ void Preloading::MaybeShowDebugMenu() {
 
 void Preloading::Shutdown() {
     ProcessServices& owned = Owned();
+    // Before the services the trackers listen to, and before the engine their objects live in.
+    Brisk::Analytics::AnalyticsModule::Shutdown();
+    Brisk::UserConsent::UserConsentModule::Shutdown();
     Services::Set<BackButtonListener>(nullptr);
     Services::Set<const AllBuildingsConfig>(nullptr);
     Services::Set<SessionTracker>(nullptr);

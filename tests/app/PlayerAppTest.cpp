@@ -32,6 +32,7 @@ App::PlayerOptions Offscreen(const std::filesystem::path& data) {
     options.sceneGiven = true;
     options.dataDir = data.string();
     options.seed = 7;
+    options.consent = "accept";
     return options;
 }
 

@@ -34,20 +34,23 @@ engine::Routine AnalyticsInitialization::Run() {
         engine::Log::Info("[AnalyticsInitialization] Waiting for the legal terms to be accepted");
         co_await legalTerms.ShowPopupAsync();
         if (!legalTerms.consent()) {
-            engine::Log::Warning("[AnalyticsInitialization] The legal terms were not accepted: analytics stay off");
+            engine::Log::Warning(
+                "[AnalyticsInitialization] The legal terms were not accepted: analytics stay off");
             co_return;
         }
     }
 
     co_await UserConsentModule::advertisingIdentifier().RequestTrackingAuthorizationAsync();
     UserConsentModule::Initialize();
-    AnalyticsModule::SetAdvertisingIdSource([] { return UserConsentModule::advertisingIdentifier().GetAsync(); });
+    AnalyticsModule::SetAdvertisingIdSource(
+        [] { return UserConsentModule::advertisingIdentifier().GetAsync(); });
     engine::Task<void> initialization = AnalyticsModule::Initialize(std::nullopt);
 
     // The question's own events need the module's session, not its install parameters.
     Brisk::UserConsent::PersonalizedAds& personalizedAds = UserConsentModule::personalizedAds();
     if (!personalizedAds.hasStoredAnswer()) {
-        co_await engine::WaitUntil([&initialization] { return AnalyticsModule::isInitialized() || initialization.isDone(); });
+        co_await engine::WaitUntil(
+            [&initialization] { return AnalyticsModule::isInitialized() || initialization.isDone(); });
         co_await personalizedAds.ShowPopupAsync();
     }
     co_await initialization;

@@ -33,8 +33,9 @@ void AnalyticsStartupOptions::AnswerConsentQuestions(bool allowPersonalizedAds) 
         preferences.SetInt(Brisk::UserConsent::PersonalizedAds::kPreferenceKey, allowPersonalizedAds ? 1 : 0);
     }
     preferences.Save();
-    engine::Log::Info(fmt::format("[Analytics] Consent answered up front: legal terms accepted, personalised ads {}",
-                                  allowPersonalizedAds ? "allowed" : "refused"));
+    engine::Log::Info(
+        fmt::format("[Analytics] Consent answered up front: legal terms accepted, personalised ads {}",
+                    allowPersonalizedAds ? "allowed" : "refused"));
 }
 
 bool AnalyticsStartupOptions::LoadSettingsFile(const std::string& path) {
@@ -45,14 +46,16 @@ bool AnalyticsStartupOptions::LoadSettingsFile(const std::string& path) {
     }
     const std::streamoff size = in.tellg();
     if (size < 0 || size > kMaxSettingsFileBytes) {
-        engine::Log::Error(fmt::format("[Analytics] The analytics settings file '{}' is too large; ignored", path));
+        engine::Log::Error(
+            fmt::format("[Analytics] The analytics settings file '{}' is too large; ignored", path));
         return false;
     }
     in.seekg(0);
     std::ostringstream text;
     text << in.rdbuf();
     Brisk::Analytics::AnalyticsModule::SetSettingsOverrides(text.str(), "'" + path + "'");
-    engine::Log::Info(fmt::format("[Analytics] Settings file '{}' will be read over the shipped settings", path));
+    engine::Log::Info(
+        fmt::format("[Analytics] Settings file '{}' will be read over the shipped settings", path));
     return true;
 }
 

@@ -18,7 +18,8 @@ void GameSessionTracker::Shutdown() {
 }
 
 void GameSessionTracker::OnSessionStarted() {
-    ServicesInUse::Track(*this, GAME_SESSION_STARTED, nullptr, {ETrackingEndpoint::FIREBASE, ETrackingEndpoint::ADJUST});
+    ServicesInUse::Track(*this, GAME_SESSION_STARTED, nullptr,
+                         {ETrackingEndpoint::FIREBASE, ETrackingEndpoint::ADJUST});
 }
 
 }  // namespace Game

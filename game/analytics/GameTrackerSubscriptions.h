@@ -16,7 +16,8 @@ public:
     // Nothing when no bus is registered (a test without the game's start-up).
     template <class T>
     void Add(EventHandler<T> handler) {
-        if (IEventBus* bus = Services::Get<IEventBus>()) m_subscriptions.push_back(bus->Subscribe<T>(std::move(handler)));
+        if (IEventBus* bus = Services::Get<IEventBus>())
+            m_subscriptions.push_back(bus->Subscribe<T>(std::move(handler)));
     }
     void Clear() {
         for (const auto& subscription : m_subscriptions) subscription->Unsubscribe();

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "game/analytics/ServicesInUse.h"
 #include "game/city/Population.h"
 #include "game/core/Events.h"
-#include "game/analytics/ServicesInUse.h"
 #include "game/core/ObjectTracker.h"
 #include "modules/analytics/AnalyticsModule.h"
 #include "modules/analytics/EProgressionEvent.h"
@@ -18,12 +18,14 @@ void ProgressionTracker::Initialize() {
     ProgressionUserData& data = userData();
     if (!data.seeded) {
         if (const Population* population = ObjectTracker::GetAny<Population>())
-            data.highestMilestoneReported = std::max(data.highestMilestoneReported, population->currentMilestone());
+            data.highestMilestoneReported =
+                std::max(data.highestMilestoneReported, population->currentMilestone());
         data.seeded = true;
         data.Save();
     }
-    m_subscriptions.Add<OnPopulationMilestoneUpdated>(
-        [this](const OnPopulationMilestoneUpdated& e) { OnMilestone(e.currentMilestone, e.currentPopulation); });
+    m_subscriptions.Add<OnPopulationMilestoneUpdated>([this](const OnPopulationMilestoneUpdated& e) {
+        OnMilestone(e.currentMilestone, e.currentPopulation);
+    });
 }
 
 void ProgressionTracker::Shutdown() {
@@ -41,8 +43,9 @@ void ProgressionTracker::OnMilestone(int milestone, int population) {
         eventData.Clear();
         eventData.Set("milestone", reached);
         eventData.Set("population", population);
-        ServicesInUse::Track(*this, MILESTONE_REACHED, &eventData,
-                             {ETrackingEndpoint::AMPLITUDE, ETrackingEndpoint::FIREBASE, ETrackingEndpoint::ADJUST});
+        ServicesInUse::Track(
+            *this, MILESTONE_REACHED, &eventData,
+            {ETrackingEndpoint::AMPLITUDE, ETrackingEndpoint::FIREBASE, ETrackingEndpoint::ADJUST});
         if (!Brisk::Analytics::AnalyticsModule::IsEnabled(ETrackingEndpoint::ADJUST)) continue;
         if (reached == 5) TrackProgressionEvent(EProgressionEvent::D3PROGRESSION_TOP_5, nullptr);
         if (reached == 20) TrackProgressionEvent(EProgressionEvent::D3PROGRESSION_TOP_20, nullptr);

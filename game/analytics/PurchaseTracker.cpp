@@ -37,15 +37,17 @@ void PurchaseTracker::Shutdown() {
 void PurchaseTracker::TakeSnapshot() {
     m_seen.clear();
     if (PlayerProgress* progress = Progress())
-        for (const auto& [slotId, slot] : progress->slotsProgress) m_seen[slotId] = {slot.buildingId, slot.powerLevel};
+        for (const auto& [slotId, slot] : progress->slotsProgress)
+            m_seen[slotId] = {slot.buildingId, slot.powerLevel};
 }
 
 void PurchaseTracker::OnSlotChanged(const std::string& slotId) {
     PlayerProgress* progress = Progress();
     if (!progress) return;
     const auto found = progress->slotsProgress.find(slotId);
-    const Seen now = found == progress->slotsProgress.end() ? Seen{}
-                                                            : Seen{found->second.buildingId, found->second.powerLevel};
+    const Seen now = found == progress->slotsProgress.end()
+                         ? Seen{}
+                         : Seen{found->second.buildingId, found->second.powerLevel};
     const Seen before = m_seen[slotId];
     m_seen[slotId] = now;
     const float cost = m_spentSinceLastChange;
@@ -57,14 +59,16 @@ void PurchaseTracker::OnSlotChanged(const std::string& slotId) {
         eventData.Set("building_id", now.buildingId);
         eventData.Set("power_level", now.powerLevel);
         eventData.Set("cost", static_cast<double>(cost));
-        ServicesInUse::Track(*this, BUILDING_PURCHASED, &eventData,
-                             {ETrackingEndpoint::AMPLITUDE, ETrackingEndpoint::FIREBASE, ETrackingEndpoint::ADJUST});
+        ServicesInUse::Track(
+            *this, BUILDING_PURCHASED, &eventData,
+            {ETrackingEndpoint::AMPLITUDE, ETrackingEndpoint::FIREBASE, ETrackingEndpoint::ADJUST});
     } else if (!now.buildingId.empty() && now.powerLevel > before.powerLevel) {
         eventData.Set("building_id", now.buildingId);
         eventData.Set("power_level", now.powerLevel);
         eventData.Set("from_power_level", before.powerLevel);
         eventData.Set("cost", static_cast<double>(cost));
-        ServicesInUse::Track(*this, BUILDING_UPGRADED, &eventData, {ETrackingEndpoint::AMPLITUDE, ETrackingEndpoint::FIREBASE});
+        ServicesInUse::Track(*this, BUILDING_UPGRADED, &eventData,
+                             {ETrackingEndpoint::AMPLITUDE, ETrackingEndpoint::FIREBASE});
     } else if (!before.buildingId.empty() && now.buildingId.empty()) {
         eventData.Set("building_id", before.buildingId);
         eventData.Set("power_level", before.powerLevel);

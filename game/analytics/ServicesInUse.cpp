@@ -9,7 +9,8 @@ void ServicesInUse::Track(Brisk::Analytics::AScriptableTracker& tracker, const s
                           const Brisk::Analytics::AnalyticsData* eventData,
                           std::initializer_list<Brisk::Analytics::ETrackingEndpoint> endPoints) {
     for (const Brisk::Analytics::ETrackingEndpoint endPoint : endPoints)
-        if (Brisk::Analytics::AnalyticsModule::IsEnabled(endPoint)) tracker.TrackEvent(eventName, eventData, endPoint);
+        if (Brisk::Analytics::AnalyticsModule::IsEnabled(endPoint))
+            tracker.TrackEvent(eventName, eventData, endPoint);
 }
 
 }  // namespace Game

@@ -34,8 +34,8 @@ void AScriptableTracker::TrackRevenue(const std::string& itemId, int quantity, f
 }
 
 void AScriptableTracker::TrackAdRevenue(std::optional<double> revenue, const std::string& adRevenueNetwork,
-                                        const std::string& adRevenueUnit, const std::string& adRevenuePlacement,
-                                        ETrackingEndpoint endPoint) {
+                                        const std::string& adRevenueUnit,
+                                        const std::string& adRevenuePlacement, ETrackingEndpoint endPoint) {
     if (!onAdRevenueTracked) {
         LogNotInitialized();
         return;

@@ -23,10 +23,9 @@ public:
     using EventHook = std::function<void(const std::string& eventName, const AnalyticsData* eventData,
                                          ETrackingEndpoint endPoint)>;
     using RevenueHook = std::function<void(const std::string& itemId, int quantity, float priceInUsd)>;
-    using AdRevenueHook =
-        std::function<void(std::optional<double> revenue, const std::string& adRevenueNetwork,
-                           const std::string& adRevenueUnit, const std::string& adRevenuePlacement,
-                           ETrackingEndpoint endPoint)>;
+    using AdRevenueHook = std::function<void(
+        std::optional<double> revenue, const std::string& adRevenueNetwork, const std::string& adRevenueUnit,
+        const std::string& adRevenuePlacement, ETrackingEndpoint endPoint)>;
 
     // Subscribed by the module while it lives; empty before.
     static EventHook onEventTracked;

@@ -1,10 +1,10 @@
 #include "modules/analytics/AUserData.h"
-#include "modules/analytics/JsonValues.h"
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/platform/Preferences.h"
+#include "modules/analytics/JsonValues.h"
 
 namespace Brisk::Analytics {
 

@@ -66,14 +66,16 @@ AdjustAdapterEnabled::AdjustAdapterEnabled(const AnalyticsModuleSettings& settin
       m_outbox("Adjust", kOutboxKey),
       m_delivery(m_outbox, 1, settings.requestTimeoutSeconds,
                  [this](const AnalyticsDelivery::Batch& batch) { return BuildRequest(batch); }) {
-    const std::string text = engine::Engine::Get().preferences().GetString(PROGRESSION_EVENTS_TRACKED_KEY, "{}");
+    const std::string text =
+        engine::Engine::Get().preferences().GetString(PROGRESSION_EVENTS_TRACKED_KEY, "{}");
     const Json parsed = Json::parse(text, nullptr, false);
     const auto list = parsed.is_object() ? parsed.find("list") : parsed.end();
     if (list != parsed.end() && list->is_array()) {
         for (const Json& name : *list)
             if (name.is_string()) m_progressionEventsTracked.push_back(name.get<std::string>());
     } else if (!parsed.is_object()) {
-        AnalyticsDebug::LogWarning("The list of progression events sent does not read; starting an empty one");
+        AnalyticsDebug::LogWarning(
+            "The list of progression events sent does not read; starting an empty one");
     }
 }
 
@@ -133,14 +135,15 @@ void AdjustAdapterEnabled::AddDeviceFields(void* fieldsPointer) const {
 void AdjustAdapterEnabled::TrackEvent(const std::string& eventName, const AnalyticsData& parameters) {
     const bool progression = ProgressionEventFromName(eventName).has_value();
     if (progression) {
-        const bool sent = std::find(m_progressionEventsTracked.begin(), m_progressionEventsTracked.end(), eventName) !=
-                          m_progressionEventsTracked.end();
+        const bool sent = std::find(m_progressionEventsTracked.begin(), m_progressionEventsTracked.end(),
+                                    eventName) != m_progressionEventsTracked.end();
         if (sent || m_analyticsTracker.daysAfterInstall() > kMaxProgressionDay) return;
     } else if (!m_settings.isAdjustEnabled()) {
         return;
     }
     Json callback = Json::object();
-    for (const auto& [key, value] : parameters) callback[key] = value.isNone() ? std::string("null") : value.ToText();
+    for (const auto& [key, value] : parameters)
+        callback[key] = value.isNone() ? std::string("null") : value.ToText();
     Json fields = Json::object();
     fields["event_token"] = eventName;
     fields["s2s"] = "1";
@@ -174,7 +177,8 @@ void AdjustAdapterEnabled::TrackAdRevenue(std::optional<double> revenue, const s
     m_outbox.Add(JsonValues::Dump(Json{{"path", "/ad_revenue"}, {"fields", std::move(fields)}}));
 }
 
-std::optional<AnalyticsRequest> AdjustAdapterEnabled::BuildRequest(const AnalyticsDelivery::Batch& batch) const {
+std::optional<AnalyticsRequest> AdjustAdapterEnabled::BuildRequest(
+    const AnalyticsDelivery::Batch& batch) const {
     if (batch.empty()) return std::nullopt;
     const Json payload = Json::parse(batch.front()->payload, nullptr, false);
     const std::string path = payload.is_object() ? Field(payload, "path") : std::string();
@@ -185,12 +189,14 @@ std::optional<AnalyticsRequest> AdjustAdapterEnabled::BuildRequest(const Analyti
     engine::WebHeaders form;
     form.emplace_back("app_token", m_settings.adjustAppToken());
     for (auto it = fields->begin(); it != fields->end(); ++it)
-        if (it.value().is_string() && it.key() != "app_token") form.emplace_back(it.key(), it.value().get<std::string>());
+        if (it.value().is_string() && it.key() != "app_token")
+            form.emplace_back(it.key(), it.value().get<std::string>());
     AnalyticsRequest request;
     request.url = TrimmedUrl(m_settings.adjustServerUrl) + path;
     request.body = engine::WebRequests::BuildQuery(form);
     request.contentType = "application/x-www-form-urlencoded";
-    if (!m_settings.adjustApiToken.empty()) request.headers.emplace_back("Authorization", "Bearer " + m_settings.adjustApiToken);
+    if (!m_settings.adjustApiToken.empty())
+        request.headers.emplace_back("Authorization", "Bearer " + m_settings.adjustApiToken);
     return request;
 }
 
@@ -204,14 +210,15 @@ void AdjustAdapterEnabled::AskForAttribution() {
     ++m_attributionQuestions;
     Json device = Json::object();
     AddDeviceFields(&device);
-    engine::WebHeaders query = {{"app_token", m_settings.adjustAppToken()},
-                                {"s2s", "1"},
-                                {"environment", Environment(m_settings)}};
-    for (auto it = device.begin(); it != device.end(); ++it) query.emplace_back(it.key(), it.value().get<std::string>());
+    engine::WebHeaders query = {
+        {"app_token", m_settings.adjustAppToken()}, {"s2s", "1"}, {"environment", Environment(m_settings)}};
+    for (auto it = device.begin(); it != device.end(); ++it)
+        query.emplace_back(it.key(), it.value().get<std::string>());
     engine::WebRequestOptions options;
     options.timeoutSeconds = m_settings.requestTimeoutSeconds;
     options.maxBodyBytes = AnalyticsDelivery::kMaxAnswerBytes;
-    if (!m_settings.adjustApiToken.empty()) options.headers.emplace_back("Authorization", "Bearer " + m_settings.adjustApiToken);
+    if (!m_settings.adjustApiToken.empty())
+        options.headers.emplace_back("Authorization", "Bearer " + m_settings.adjustApiToken);
     m_attributionRequest = engine::Engine::Get().web().Get(
         TrimmedUrl(m_settings.adjustServerUrl) + "/attribution?" + engine::WebRequests::BuildQuery(query),
         std::move(options), [this, alive = m_alive](const engine::WebResult& result) {
@@ -247,7 +254,8 @@ void AdjustAdapterEnabled::OnAttributionAnswer(const engine::WebResult& result) 
     if (askIn) {
         const double seconds = std::clamp(*askIn / 1000.0, 1.0, 3600.0);
         m_nextAttributionQuestion = Now() + seconds;
-        AnalyticsDebug::Log(fmt::format("Adjust: attribution not known yet; asking again in {:.0f} s", seconds));
+        AnalyticsDebug::Log(
+            fmt::format("Adjust: attribution not known yet; asking again in {:.0f} s", seconds));
         return;
     }
     m_nextAttributionQuestion = Now() + retry;
@@ -255,14 +263,15 @@ void AdjustAdapterEnabled::OnAttributionAnswer(const engine::WebResult& result) 
         fmt::format("Adjust: the attribution answer did not read; asking again in {:.0f} s", retry));
 }
 
-std::optional<AdjustAttribution> AdjustAdapterEnabled::ParseAttributionAnswer(std::string_view body,
-                                                                              std::optional<int>* askInMilliseconds) {
+std::optional<AdjustAttribution> AdjustAdapterEnabled::ParseAttributionAnswer(
+    std::string_view body, std::optional<int>* askInMilliseconds) {
     const Json answer = Json::parse(body, nullptr, false);
     if (!answer.is_object()) return std::nullopt;
     if (askInMilliseconds) {
         const auto askIn = answer.find("ask_in");
         if (askIn != answer.end() && askIn->is_number_integer() && askIn->get<int64_t>() >= 0)
-            *askInMilliseconds = static_cast<int>(std::min<int64_t>(askIn->get<int64_t>(), 24LL * 3600 * 1000));
+            *askInMilliseconds =
+                static_cast<int>(std::min<int64_t>(askIn->get<int64_t>(), 24LL * 3600 * 1000));
     }
     const auto inner = answer.find("attribution");
     if (inner == answer.end() || !inner->is_object()) return std::nullopt;

@@ -24,19 +24,21 @@ std::string TrimmedUrl(std::string url) {
 }  // namespace
 
 AmplitudeAdapterEnabled::AmplitudeAdapterEnabled(const AnalyticsModuleSettings& settings,
-                                                 std::optional<std::string> customUserId, SessionIdSource sessionId)
+                                                 std::optional<std::string> customUserId,
+                                                 SessionIdSource sessionId)
     : m_settings(settings),
       m_customUserId(std::move(customUserId)),
       m_sessionId(std::move(sessionId)),
       m_outbox("Amplitude", kOutboxKey),
-      m_delivery(m_outbox, kMaxBatch, settings.requestTimeoutSeconds,
-                 [this](const AnalyticsDelivery::Batch& batch) { return BuildRequest(batch); },
-                 [](const engine::WebResult& result, size_t) {
-                     // The status is the acknowledgement; a body in another form is only worth a line.
-                     const Json answer = Json::parse(result.body, nullptr, false);
-                     if (!answer.is_object())
-                         AnalyticsDebug::LogWarning("Amplitude: the answer was not JSON; accepted by its status");
-                 }) {}
+      m_delivery(
+          m_outbox, kMaxBatch, settings.requestTimeoutSeconds,
+          [this](const AnalyticsDelivery::Batch& batch) { return BuildRequest(batch); },
+          [](const engine::WebResult& result, size_t) {
+              // The status is the acknowledgement; a body in another form is only worth a line.
+              const Json answer = Json::parse(result.body, nullptr, false);
+              if (!answer.is_object())
+                  AnalyticsDebug::LogWarning("Amplitude: the answer was not JSON; accepted by its status");
+          }) {}
 
 void AmplitudeAdapterEnabled::Initialize() {
     AnalyticsDebug::Log("Initialize Amplitude");
@@ -44,8 +46,9 @@ void AmplitudeAdapterEnabled::Initialize() {
     if (m_customUserId && !m_customUserId->empty()) m_userId = m_customUserId;
     const AnalyticsModuleSettings& s = m_settings;
     m_trackingOptions = {
-        {"disableCity", !s.trackCity},       {"disableIPAddress", !s.trackIPAddress}, {"disableIDFV", !s.trackIDFV},
-        {"disableIDFA", !s.trackIDFA},       {"disableCountry", !s.trackCountry},     {"disableCarrier", !s.trackCarrier},
+        {"disableCity", !s.trackCity},          {"disableIPAddress", !s.trackIPAddress},
+        {"disableIDFV", !s.trackIDFV},          {"disableIDFA", !s.trackIDFA},
+        {"disableCountry", !s.trackCountry},    {"disableCarrier", !s.trackCarrier},
         {"disableADID", !s.trackAdvertisingId},
     };
     m_deviceId = InstallationId::Get();
@@ -74,8 +77,8 @@ void AmplitudeAdapterEnabled::TrackEvent(const std::string& eventName, const Ana
     event["event_properties"] = JsonValues::Object(eventData);
     event["user_properties"] = JsonValues::Object(userData);
     // The advertising id only when the switches allow it and there is a real one.
-    if (const AnalyticsValue* id = userData.Find("idfa_gaid"); id && id->isText() && !id->text().empty() &&
-                                                                 id->text() != "00000000-0000-0000-0000-000000000000") {
+    if (const AnalyticsValue* id = userData.Find("idfa_gaid");
+        id && id->isText() && !id->text().empty() && id->text() != "00000000-0000-0000-0000-000000000000") {
         const bool ios = engine::Application::Facts().platform == "IPhonePlayer";
         if (ios && !m_trackingOptions.at("disableIDFA")) event["idfa"] = id->text();
         if (!ios && !m_trackingOptions.at("disableADID")) event["adid"] = id->text();
@@ -94,7 +97,8 @@ void AmplitudeAdapterEnabled::TrackRevenue(const std::string& itemId, int quanti
     event["revenue"] = price * quantity;
     event["revenueType"] = "purchase";
     m_outbox.Add(JsonValues::Dump(event));
-    AnalyticsDebug::Log(fmt::format("TrackRevenue [{}]:\nQuantity: {}\nPrice in USD: {}", itemId, quantity, price));
+    AnalyticsDebug::Log(
+        fmt::format("TrackRevenue [{}]:\nQuantity: {}\nPrice in USD: {}", itemId, quantity, price));
 }
 
 void AmplitudeAdapterEnabled::UploadEvents() {
@@ -105,7 +109,8 @@ void AmplitudeAdapterEnabled::Update() {
     m_delivery.Update();
 }
 
-std::optional<AnalyticsRequest> AmplitudeAdapterEnabled::BuildRequest(const AnalyticsDelivery::Batch& batch) const {
+std::optional<AnalyticsRequest> AmplitudeAdapterEnabled::BuildRequest(
+    const AnalyticsDelivery::Batch& batch) const {
     // The key travels in the body only; the outbox never holds it.
     std::string body = "{\"api_key\":" + JsonValues::Dump(Json(m_settings.amplitudeApiKey)) + ",\"events\":[";
     for (size_t i = 0; i < batch.size(); ++i) {

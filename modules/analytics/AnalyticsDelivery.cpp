@@ -74,8 +74,8 @@ void AnalyticsDelivery::Update() {
     std::optional<AnalyticsRequest> request = m_build(batch);
     if (!request) {
         // Stored in a form no request can carry (edited or damaged data): waiting would block the rest.
-        AnalyticsDebug::LogError(fmt::format("{}: {} could not be sent as stored; dropped", m_outbox.serviceName(),
-                                             Events(ids.size())));
+        AnalyticsDebug::LogError(fmt::format("{}: {} could not be sent as stored; dropped",
+                                             m_outbox.serviceName(), Events(ids.size())));
         m_outbox.Remove(ids);
         return;
     }
@@ -84,8 +84,8 @@ void AnalyticsDelivery::Update() {
     options.headers = std::move(request->headers);
     options.maxBodyBytes = kMaxAnswerBytes;
     m_inFlight = engine::Engine::Get().web().Post(
-        std::move(request->url), std::move(request->body), std::move(request->contentType), std::move(options),
-        [this, alive = m_alive, ids = std::move(ids)](const engine::WebResult& result) {
+        std::move(request->url), std::move(request->body), std::move(request->contentType),
+        std::move(options), [this, alive = m_alive, ids = std::move(ids)](const engine::WebResult& result) {
             if (*alive) OnAnswer(result, ids);
         });
 }
@@ -109,15 +109,15 @@ void AnalyticsDelivery::OnAnswer(const engine::WebResult& result, const std::vec
     const int status = result.status;
     if (status == 413 && ids.size() > 1) {
         m_batchLimit = std::max<size_t>(1, ids.size() / 2);
-        AnalyticsDebug::LogWarning(fmt::format("{}: a batch of {} was too large; sending {} at a time", service,
-                                               Events(ids.size()), m_batchLimit));
+        AnalyticsDebug::LogWarning(fmt::format("{}: a batch of {} was too large; sending {} at a time",
+                                               service, Events(ids.size()), m_batchLimit));
         return;
     }
     const bool refused = (status >= 400 && status < 500 && status != 408 && status != 429) ||
                          result.kind == engine::WebErrorKind::InvalidRequest;
     if (refused && result.kind != engine::WebErrorKind::InvalidRequest) {
-        AnalyticsDebug::LogError(fmt::format("{}: refused {} ({}); they are dropped", service, Events(ids.size()),
-                                             Answer(result)));
+        AnalyticsDebug::LogError(fmt::format("{}: refused {} ({}); they are dropped", service,
+                                             Events(ids.size()), Answer(result)));
         m_outbox.Remove(ids);
         m_failuresInARow = 0;
         m_nextAttempt = 0;
@@ -133,8 +133,8 @@ void AnalyticsDelivery::Retry(const engine::WebResult& result, size_t events) {
         delay = std::max(delay, std::min(*after, kMaxRetryAfterSeconds));
     if (result.kind == engine::WebErrorKind::InvalidRequest) delay = kMaxRetrySeconds;  // a setting to fix
     m_nextAttempt = Now() + delay;
-    AnalyticsDebug::LogWarning(fmt::format("{}: {} not delivered ({}); next try in {:.0f} s", m_outbox.serviceName(),
-                                           Events(events), Answer(result), delay));
+    AnalyticsDebug::LogWarning(fmt::format("{}: {} not delivered ({}); next try in {:.0f} s",
+                                           m_outbox.serviceName(), Events(events), Answer(result), delay));
 }
 
 }  // namespace Brisk::Analytics

@@ -27,7 +27,8 @@ bool AnalyticsJson::Read(const Json& object, const char* name, int32_t& out) {
     const int64_t wide = value->is_number_unsigned()
                              ? static_cast<int64_t>(std::min<uint64_t>(value->get<uint64_t>(), INT64_MAX))
                              : value->get<int64_t>();
-    if (wide < std::numeric_limits<int32_t>::min() || wide > std::numeric_limits<int32_t>::max()) return false;
+    if (wide < std::numeric_limits<int32_t>::min() || wide > std::numeric_limits<int32_t>::max())
+        return false;
     out = static_cast<int32_t>(wide);
     return true;
 }
@@ -35,7 +36,8 @@ bool AnalyticsJson::Read(const Json& object, const char* name, int32_t& out) {
 bool AnalyticsJson::Read(const Json& object, const char* name, int64_t& out) {
     const Json* value = Member(object, name);
     if (!value || !value->is_number_integer()) return false;
-    if (value->is_number_unsigned() && value->get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)) return false;
+    if (value->is_number_unsigned() && value->get<uint64_t>() > static_cast<uint64_t>(INT64_MAX))
+        return false;
     out = value->get<int64_t>();
     return true;
 }

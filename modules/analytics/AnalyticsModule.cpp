@@ -139,7 +139,8 @@ const AnalyticsData& AnalyticsModule::GetAllUserData() {
         engine::Log::Error("Analytics Module needs to be initialized!");
         return statics.allUserData;
     }
-    for (AScriptableTracker* tracker : module->m_trackers) tracker->GetUserData().Populate(statics.allUserData);
+    for (AScriptableTracker* tracker : module->m_trackers)
+        tracker->GetUserData().Populate(statics.allUserData);
     if (module->m_installParameters) module->m_installParameters->Populate(statics.allUserData);
     return statics.allUserData;
 }
@@ -193,8 +194,8 @@ engine::Task<void> AnalyticsModule::InitializeInstance(std::optional<std::string
     std::shared_ptr<const AnalyticsModuleSettings> loaded =
         engine::Resources::Load<AnalyticsModuleSettings>(AnalyticsModuleSettings::kResourcePath);
     if (!loaded)
-        throw std::runtime_error(std::string("Analytics settings '") + AnalyticsModuleSettings::kResourcePath +
-                                 "' could not be loaded");
+        throw std::runtime_error(std::string("Analytics settings '") +
+                                 AnalyticsModuleSettings::kResourcePath + "' could not be loaded");
     statics.settings = std::make_unique<AnalyticsModuleSettings>(*loaded);
     if (!statics.overridesText.empty())
         statics.settings->ApplyOverrides(statics.overridesText, statics.overridesSource);
@@ -203,11 +204,14 @@ engine::Task<void> AnalyticsModule::InitializeInstance(std::optional<std::string
     m_eventsToTrack.Load();
     m_installParameters = UserDataLoader::Load<InstallParameters>(InstallParameters::kUserDataKey);
     AnalyticsDebug::Log(fmt::format("Pending events? {}\nhave install parameters been received? {}",
-                                    m_eventsToTrack.count(), TrueFalse(m_installParameters->haveBeenReceived())));
+                                    m_eventsToTrack.count(),
+                                    TrueFalse(m_installParameters->haveBeenReceived())));
 
     CollectTrackers();
     AScriptableTracker::onEventTracked = [this](const std::string& name, const AnalyticsData* data,
-                                                ETrackingEndpoint endPoint) { OnEvenTracked(name, data, endPoint); };
+                                                ETrackingEndpoint endPoint) {
+        OnEvenTracked(name, data, endPoint);
+    };
     AScriptableTracker::onRevenueTracked = [this](const std::string& itemId, int quantity, float price) {
         TrackRevenue(itemId, quantity, price);
     };
@@ -247,7 +251,8 @@ void AnalyticsModule::CollectTrackers() {
             continue;
         }
         AScriptableTracker* tracker = AScriptableTracker::FromSettings(ref.get());
-        if (std::find(m_trackers.begin(), m_trackers.end(), tracker) == m_trackers.end()) m_trackers.push_back(tracker);
+        if (std::find(m_trackers.begin(), m_trackers.end(), tracker) == m_trackers.end())
+            m_trackers.push_back(tracker);
     }
     m_analyticsTracker = nullptr;
     for (AScriptableTracker* tracker : m_trackers) {
@@ -259,9 +264,10 @@ void AnalyticsModule::CollectTrackers() {
     if (!m_analyticsTracker)
         throw std::runtime_error("The analytics settings list no AnalyticsModuleTracker; analytics stay off");
     // Stable, so trackers of equal order keep the settings' order from run to run.
-    std::stable_sort(m_trackers.begin(), m_trackers.end(), [](const AScriptableTracker* a, const AScriptableTracker* b) {
-        return a->executionOrder() < b->executionOrder();
-    });
+    std::stable_sort(m_trackers.begin(), m_trackers.end(),
+                     [](const AScriptableTracker* a, const AScriptableTracker* b) {
+                         return a->executionOrder() < b->executionOrder();
+                     });
 }
 
 void AnalyticsModule::CreateAdapters(const std::optional<std::string>& customUserId) {
@@ -287,7 +293,8 @@ void AnalyticsModule::CreateAdapters(const std::optional<std::string>& customUse
         m_firebase = std::make_unique<FirebaseAdapterDisabled>();
     if (keyed(s.isAdjustEnabled(), !IsBlank(s.adjustAppToken()), "Adjust", "app token"))
         m_adjust = std::make_unique<AdjustAdapterEnabled>(
-            s, *m_analyticsTracker, [this](const AdjustAttribution& attribution) { OnAdjustAttributionChanged(attribution); });
+            s, *m_analyticsTracker,
+            [this](const AdjustAttribution& attribution) { OnAdjustAttributionChanged(attribution); });
     else
         m_adjust = std::make_unique<AdjustAdapterDisabled>();
     IAdjustAdapter::DeeplinkHandler& deeplink = m_adjust->DeferredDeeplinkReceived();
@@ -316,9 +323,10 @@ void AnalyticsModule::OnEvenTracked(const std::string& eventName, const Analytic
 
 void AnalyticsModule::TrackEvent(const std::string& eventName, const AnalyticsData* eventData,
                                  ETrackingEndpoint endPoint) {
-    AnalyticsDebug::Log(fmt::format("TrackEvent [{}]: {} :: Install Parameters: Have been received? {} :: Can be sent? {}",
-                                    ToString(endPoint), eventName, TrueFalse(m_installParameters->haveBeenReceived()),
-                                    TrueFalse(m_installParameters->canBeSent())));
+    AnalyticsDebug::Log(
+        fmt::format("TrackEvent [{}]: {} :: Install Parameters: Have been received? {} :: Can be sent? {}",
+                    ToString(endPoint), eventName, TrueFalse(m_installParameters->haveBeenReceived()),
+                    TrueFalse(m_installParameters->canBeSent())));
     AnalyticsData nestedEventData, nestedUserData;
     AnalyticsData& eventDict = m_trackingDepth == 0 ? m_eventDataDict : nestedEventData;
     AnalyticsData& userDict = m_trackingDepth == 0 ? m_userDataDict : nestedUserData;
@@ -343,7 +351,8 @@ void AnalyticsModule::TrackEvent(const std::string& eventName, const AnalyticsDa
 
 void AnalyticsModule::InternalTrackEvent(const std::string& eventName, AnalyticsData& userData,
                                          const AnalyticsData& eventData, ETrackingEndpoint endPoint) {
-    std::string text = "InternalTrackEvent [" + std::string(ToString(endPoint)) + "]: " + eventName + "\nEventData:\n";
+    std::string text =
+        "InternalTrackEvent [" + std::string(ToString(endPoint)) + "]: " + eventName + "\nEventData:\n";
     for (const auto& [key, value] : eventData) text += key + ": " + value.ToText() + "\n";
     AnalyticsDebug::Log(text);
     switch (endPoint) {
@@ -365,9 +374,12 @@ void AnalyticsModule::TrackPendingEvent() {
     const TrackEventCacheData& entry = m_eventsToTrack.Dequeue();
     const std::string eventName = entry.eventName;
     const ETrackingEndpoint endPoint = entry.endPoint;
-    AnalyticsDebug::Log(fmt::format("Track Pending Event: {} :: Remaining: {}", eventName, m_eventsToTrack.count()));
-    TrackEventCacheData::DoubleArrayToDictionary(entry.m_userDataKeys, entry.m_userDataValues, m_userDataDict);
-    TrackEventCacheData::DoubleArrayToDictionary(entry.m_eventDataKeys, entry.m_eventDataValues, m_eventDataDict);
+    AnalyticsDebug::Log(
+        fmt::format("Track Pending Event: {} :: Remaining: {}", eventName, m_eventsToTrack.count()));
+    TrackEventCacheData::DoubleArrayToDictionary(entry.m_userDataKeys, entry.m_userDataValues,
+                                                 m_userDataDict);
+    TrackEventCacheData::DoubleArrayToDictionary(entry.m_eventDataKeys, entry.m_eventDataValues,
+                                                 m_eventDataDict);
     // The queue without this event is written first: the adapter's commit then takes both at once,
     // so a crash can neither send the event twice nor lose it.
     m_eventsToTrack.Write();
@@ -432,11 +444,11 @@ void AnalyticsModule::UploadEverywhere() {
 void AnalyticsModule::OnApplicationPause(bool paused) {
     if (!Statics().isInitialized || paused == m_isApplicationPaused) return;
     m_isApplicationPaused = paused;
-    const bool controlled = std::any_of(m_trackers.begin(), m_trackers.end(), [](const AScriptableTracker* tracker) {
-        return tracker->interruptionToken().isActive;
-    });
-    AnalyticsDebug::Log(
-        fmt::format("{}({}): {} = {}", "OnApplicationPause", TrueFalse(paused), "isControlledInterruption", TrueFalse(controlled)));
+    const bool controlled =
+        std::any_of(m_trackers.begin(), m_trackers.end(),
+                    [](const AScriptableTracker* tracker) { return tracker->interruptionToken().isActive; });
+    AnalyticsDebug::Log(fmt::format("{}({}): {} = {}", "OnApplicationPause", TrueFalse(paused),
+                                    "isControlledInterruption", TrueFalse(controlled)));
     if (!controlled && !paused) m_analyticsTracker->ResumeSession();
     for (AScriptableTracker* tracker : m_trackers) tracker->OnApplicationPause(paused);
     if (!controlled && paused) {

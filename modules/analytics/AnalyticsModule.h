@@ -17,8 +17,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Task.h"
 #include "modules/analytics/AnalyticsData.h"
-#include "modules/analytics/EventCache.h"
 #include "modules/analytics/ETrackingEndpoint.h"
+#include "modules/analytics/EventCache.h"
 #include "modules/analytics/TrackEventCacheDataQueue.h"
 
 namespace Brisk::Analytics {
@@ -99,13 +99,15 @@ private:
     void CollectTrackers();
     void CreateAdapters(const std::optional<std::string>& customUserId);
 
-    void OnEvenTracked(const std::string& eventName, const AnalyticsData* eventData, ETrackingEndpoint endPoint);
+    void OnEvenTracked(const std::string& eventName, const AnalyticsData* eventData,
+                       ETrackingEndpoint endPoint);
     void TrackEvent(const std::string& eventName, const AnalyticsData* eventData, ETrackingEndpoint endPoint);
-    void InternalTrackEvent(const std::string& eventName, AnalyticsData& userData, const AnalyticsData& eventData,
-                            ETrackingEndpoint endPoint);
+    void InternalTrackEvent(const std::string& eventName, AnalyticsData& userData,
+                            const AnalyticsData& eventData, ETrackingEndpoint endPoint);
     void TrackRevenue(const std::string& itemId, int quantity, float priceInUsd);
-    void OnAdRevenueTracked(std::optional<double> revenue, const std::string& network, const std::string& unit,
-                            const std::string& placement, ETrackingEndpoint endPoint);
+    void OnAdRevenueTracked(std::optional<double> revenue, const std::string& network,
+                            const std::string& unit, const std::string& placement,
+                            ETrackingEndpoint endPoint);
     void OnAdjustAttributionChanged(const AdjustAttribution& attribution);
     void OnAdjustDeferredDeeplinkReceived(const std::string& url);
     void TrackPendingEvent();

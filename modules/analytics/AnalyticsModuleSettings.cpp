@@ -29,8 +29,8 @@ public:
     void Error(std::string_view message) override {
         std::string field;
         for (const std::string& part : m_path) field += (field.empty() ? "" : "/") + part;
-        AnalyticsDebug::LogError("Settings from " + m_source + ", field '" + field + "': " +
-                                 std::string(message) + " (skipped)");
+        AnalyticsDebug::LogError("Settings from " + m_source + ", field '" + field +
+                                 "': " + std::string(message) + " (skipped)");
     }
     engine::Object* ResolveLocal(int) override { return nullptr; }
     std::shared_ptr<const engine::Asset> LoadAsset(const std::string& path) override {
@@ -111,7 +111,8 @@ const std::string& AnalyticsModuleSettings::adjustAppToken() const {
 bool AnalyticsModuleSettings::IsValid(std::vector<std::string>& errors) const {
     m_errors.clear();
     if (isAmplitudeEnabled() && IsBlank(amplitudeApiKey)) m_errors.emplace_back("Invalid Amplitude key");
-    if (isAdjustEnabled() && IsBlank(adjustAppToken())) m_errors.emplace_back("Adjust app token cannot be empty");
+    if (isAdjustEnabled() && IsBlank(adjustAppToken()))
+        m_errors.emplace_back("Adjust app token cannot be empty");
     errors = m_errors;
     return m_errors.empty();
 }

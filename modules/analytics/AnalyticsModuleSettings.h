@@ -14,7 +14,15 @@ namespace Brisk::Analytics {
 class AScriptableTracker;
 
 enum class AdjustEnvironment : int32_t { Sandbox = 0, Production = 1 };
-enum class AdjustLogLevel : int32_t { Verbose = 1, Debug = 2, Info = 3, Warn = 4, Error = 5, Assert = 6, Suppress = 7 };
+enum class AdjustLogLevel : int32_t {
+    Verbose = 1,
+    Debug = 2,
+    Info = 3,
+    Warn = 4,
+    Error = 5,
+    Assert = 6,
+    Suppress = 7
+};
 
 class AnalyticsModuleSettings : public engine::Asset {
 public:

@@ -37,9 +37,10 @@ int64_t AnalyticsModuleTracker::sessionId() {
 void AnalyticsModuleTracker::OnBeforeTrackEvent(const std::string& eventName) {
     AnalyticsUserData& d = userData();
     if (!d.hasOpenSession)
-        AnalyticsDebug::LogError("The event '" + eventName +
-                                 "' happened BEFORE Session Start! Please report this to the Core Team and try "
-                                 "to find reproduction steps.");
+        AnalyticsDebug::LogError(
+            "The event '" + eventName +
+            "' happened BEFORE Session Start! Please report this to the Core Team and try "
+            "to find reproduction steps.");
     d.lastSeen = UtcTicks::ToBinary(Now());
     d.Save();
 }
@@ -83,7 +84,8 @@ void AnalyticsModuleTracker::EndPreviousSessionIfAppropriate(bool bypassPauseThr
 void AnalyticsModuleTracker::EndSession(const ITimeProvider& timeProvider) {
     AnalyticsUserData& d = userData();
     const double sessionSeconds =
-        std::chrono::duration<double>(timeProvider.time() - UtcTicks::FromBinary(d.lastSessionDateTime)).count();
+        std::chrono::duration<double>(timeProvider.time() - UtcTicks::FromBinary(d.lastSessionDateTime))
+            .count();
     eventData.Clear();
     eventData.Set("session_time", sessionSeconds);
     eventData.Set("session_during_day", d.sessionDuringDayCount);
@@ -106,7 +108,8 @@ void AnalyticsModuleTracker::ResumeSession() {
 
 void AnalyticsModuleTracker::OnApplicationQuit() {
     const bool open = userData().hasOpenSession;
-    AnalyticsDebug::Log(fmt::format("{} :: {} = {}", "OnApplicationQuit", "hasOpenSession", open ? "True" : "False"));
+    AnalyticsDebug::Log(
+        fmt::format("{} :: {} = {}", "OnApplicationQuit", "hasOpenSession", open ? "True" : "False"));
     // Ending a session that is already closed would report it twice.
     if (open) EndSession(UtcNowProvider::instance());
 }

@@ -1,5 +1,4 @@
 #include "modules/analytics/AnalyticsOutbox.h"
-#include "modules/analytics/JsonValues.h"
 
 #include <fmt/format.h>
 
@@ -10,6 +9,7 @@
 #include "engine/platform/Preferences.h"
 #include "modules/analytics/AnalyticsDebug.h"
 #include "modules/analytics/InstallationId.h"
+#include "modules/analytics/JsonValues.h"
 
 namespace Brisk::Analytics {
 namespace {
@@ -17,7 +17,9 @@ using Json = nlohmann::ordered_json;
 }
 
 AnalyticsOutbox::AnalyticsOutbox(std::string serviceName, std::string preferenceKey, size_t capacity)
-    : m_serviceName(std::move(serviceName)), m_preferenceKey(std::move(preferenceKey)), m_capacity(std::max<size_t>(1, capacity)) {}
+    : m_serviceName(std::move(serviceName)),
+      m_preferenceKey(std::move(preferenceKey)),
+      m_capacity(std::max<size_t>(1, capacity)) {}
 
 void AnalyticsOutbox::Load() {
     m_entries.clear();
@@ -28,8 +30,9 @@ void AnalyticsOutbox::Load() {
     const auto list = parsed.is_object() ? parsed.find("entries") : parsed.end();
     if (!parsed.is_object() || list == parsed.end() || !list->is_array()) {
         // Kept for whoever looks into it; never sent, never overwritten by the next unreadable text.
-        AnalyticsDebug::LogError(fmt::format("{}: the saved outbox does not read; set aside under '{}_unreadable'",
-                                             m_serviceName, m_preferenceKey));
+        AnalyticsDebug::LogError(
+            fmt::format("{}: the saved outbox does not read; set aside under '{}_unreadable'", m_serviceName,
+                        m_preferenceKey));
         preferences.SetString(m_preferenceKey + "_unreadable", text);
         preferences.DeleteKey(m_preferenceKey);
         preferences.Save();
@@ -49,13 +52,14 @@ void AnalyticsOutbox::Load() {
     }
     if (skipped > 0)
         AnalyticsDebug::LogWarning(
-            fmt::format("{}: {} unreadable entries of the saved outbox skipped, {} kept", m_serviceName, skipped, m_entries.size()));
+            fmt::format("{}: {} unreadable entries of the saved outbox skipped, {} kept", m_serviceName,
+                        skipped, m_entries.size()));
 }
 
 const AnalyticsOutbox::Entry& AnalyticsOutbox::Add(std::string payload) {
     if (m_entries.size() >= m_capacity) {
-        AnalyticsDebug::LogWarning(
-            fmt::format("{}: {} events wait already; the oldest is dropped", m_serviceName, m_entries.size()));
+        AnalyticsDebug::LogWarning(fmt::format("{}: {} events wait already; the oldest is dropped",
+                                               m_serviceName, m_entries.size()));
         m_entries.pop_front();
     }
     m_entries.push_back({InstallationId::NewUuid(), std::move(payload)});
@@ -74,7 +78,8 @@ void AnalyticsOutbox::Remove(const std::vector<std::string>& ids) {
 
 std::string AnalyticsOutbox::ToJsonText() const {
     Json entries = Json::array();
-    for (const Entry& entry : m_entries) entries.push_back(Json{{"id", entry.id}, {"payload", entry.payload}});
+    for (const Entry& entry : m_entries)
+        entries.push_back(Json{{"id", entry.id}, {"payload", entry.payload}});
     Json root = Json::object();
     root["entries"] = std::move(entries);
     return JsonValues::Dump(root);

@@ -9,7 +9,8 @@ void FirebaseAdapterDisabled::Initialize() {
 }
 
 void FirebaseAdapterDisabled::TrackEvent(const std::string& eventName, const AnalyticsData&) {
-    AnalyticsDebug::LogWarning("Trying to log events to Firebase, but Firebase is disabled! :: Event: " + eventName);
+    AnalyticsDebug::LogWarning("Trying to log events to Firebase, but Firebase is disabled! :: Event: " +
+                               eventName);
 }
 
 }  // namespace Brisk::Analytics

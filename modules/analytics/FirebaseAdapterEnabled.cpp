@@ -52,7 +52,8 @@ bool FirebaseAdapterEnabled::ValidateFirebaseParamName(std::string_view name) {
     else if (name.empty() || name.size() > 40)
         reason = "Length has to be between 1 and 40";
     if (reason.empty()) return true;
-    engine::Log::Error(AnalyticsDebug::Masked(std::string(name) + " doesn't match Firebase Parameters rule!\n - " + reason));
+    engine::Log::Error(
+        AnalyticsDebug::Masked(std::string(name) + " doesn't match Firebase Parameters rule!\n - " + reason));
     return false;
 }
 
@@ -61,11 +62,13 @@ void FirebaseAdapterEnabled::Initialize() {
     m_outbox.Load();
     m_appInstanceId = InstallationId::Hex();
     // Our client is ready as soon as it knows where to send; events held before go out now.
-    if (!m_settings.firebaseAppId.empty() && !m_settings.firebaseApiSecret.empty()) m_hasDependenciesOk = true;
+    if (!m_settings.firebaseAppId.empty() && !m_settings.firebaseApiSecret.empty())
+        m_hasDependenciesOk = true;
     if (m_hasDependenciesOk.value_or(false) && !m_eventsToTrack.empty()) {
-        AnalyticsDebug::LogWarning(fmt::format("Firebase: {} events held before the client was ready are dropped "
-                                               "(only their names were kept)",
-                                               m_eventsToTrack.size()));
+        AnalyticsDebug::LogWarning(
+            fmt::format("Firebase: {} events held before the client was ready are dropped "
+                        "(only their names were kept)",
+                        m_eventsToTrack.size()));
         m_eventsToTrack.clear();
     }
 }
@@ -79,8 +82,9 @@ void FirebaseAdapterEnabled::TrackEvent(const std::string& eventName, const Anal
     for (const auto& [key, value] : eventData) {
         if (value.isNone() || !ValidateFirebaseParamName(key)) continue;
         if (params.size() >= kMaxParameters) {
-            AnalyticsDebug::LogWarning(fmt::format("Firebase: '{}' has more than {} parameters; the rest are left out",
-                                                   eventName, kMaxParameters));
+            AnalyticsDebug::LogWarning(
+                fmt::format("Firebase: '{}' has more than {} parameters; the rest are left out", eventName,
+                            kMaxParameters));
             break;
         }
         // The protocol takes texts and numbers only.
@@ -102,7 +106,8 @@ void FirebaseAdapterEnabled::Update() {
     m_delivery.Update();
 }
 
-std::optional<AnalyticsRequest> FirebaseAdapterEnabled::BuildRequest(const AnalyticsDelivery::Batch& batch) const {
+std::optional<AnalyticsRequest> FirebaseAdapterEnabled::BuildRequest(
+    const AnalyticsDelivery::Batch& batch) const {
     Json events = Json::array();
     for (const AnalyticsOutbox::Entry* entry : batch) {
         Json event = Json::parse(entry->payload, nullptr, false);
@@ -115,8 +120,8 @@ std::optional<AnalyticsRequest> FirebaseAdapterEnabled::BuildRequest(const Analy
     body["events"] = std::move(events);
     AnalyticsRequest request;
     request.url = TrimmedUrl(m_settings.firebaseServerUrl) + kPath + "?" +
-                  engine::WebRequests::BuildQuery(
-                      {{"firebase_app_id", m_settings.firebaseAppId}, {"api_secret", m_settings.firebaseApiSecret}});
+                  engine::WebRequests::BuildQuery({{"firebase_app_id", m_settings.firebaseAppId},
+                                                   {"api_secret", m_settings.firebaseApiSecret}});
     request.body = JsonValues::Dump(body);
     request.contentType = "application/json";
     return request;

@@ -67,7 +67,9 @@ void InstallParameters::FromAdjust::Fill(const AdjustAttribution& a) {
 }
 
 void InstallParameters::FromAdjust::Populate(AnalyticsData& d) const {
-    auto name = [&](std::string_view parameter) { return "adjust_" + std::string(parameter) + "_" + m_suffix; };
+    auto name = [&](std::string_view parameter) {
+        return "adjust_" + std::string(parameter) + "_" + m_suffix;
+    };
     d.Set(name("adid"), adid);
     d.Set(name("network"), network);
     d.Set(name("adgroup"), adgroup);
@@ -172,11 +174,12 @@ void InstallParameters::Populate(AnalyticsData& d) const {
     m_adjustInit.Populate(d);
     m_adjustAct.Populate(d);
     const AppsFlyerConversionData& conversion = m_appsFlyerConversionData;
-    if (conversion.exists && !conversion.m_keys.empty() && conversion.m_keys.size() == conversion.m_values.size()) {
+    if (conversion.exists && !conversion.m_keys.empty() &&
+        conversion.m_keys.size() == conversion.m_values.size()) {
         for (size_t i = 0; i < conversion.m_keys.size(); ++i) {
             const std::string& value = conversion.m_values[i];
-            d.Set(conversion.m_keys[i], value == TrackEventCacheData::STRING_NULL_VALUE ? AnalyticsValue()
-                                                                                        : AnalyticsValue(value));
+            d.Set(conversion.m_keys[i],
+                  value == TrackEventCacheData::STRING_NULL_VALUE ? AnalyticsValue() : AnalyticsValue(value));
         }
         return;
     }
@@ -204,7 +207,8 @@ void InstallParameters::WriteFields(Json& j) const {
 void InstallParameters::ReadFields(const Json& j) {
     if (const auto it = j.find("m_adjustInit"); it != j.end()) m_adjustInit.Read(*it);
     if (const auto it = j.find("m_adjustAct"); it != j.end()) m_adjustAct.Read(*it);
-    if (const auto it = j.find("m_appsFlyerConversionData"); it != j.end()) m_appsFlyerConversionData.Read(*it);
+    if (const auto it = j.find("m_appsFlyerConversionData"); it != j.end())
+        m_appsFlyerConversionData.Read(*it);
     AnalyticsJson::Read(j, "m_haveBeenReceived", m_haveBeenReceived);
 }
 

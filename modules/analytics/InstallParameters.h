@@ -21,7 +21,8 @@ public:
     public:
         explicit FromAdjust(std::string suffix = {}) : m_suffix(std::move(suffix)) {}
 
-        std::string adid, network, adgroup, campaign, creative, clickLabel, trackerName, trackerToken, costType;
+        std::string adid, network, adgroup, campaign, creative, clickLabel, trackerName, trackerToken,
+            costType;
         double costAmount = 0;
         std::string costCurrency;
 

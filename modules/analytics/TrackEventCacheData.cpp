@@ -12,7 +12,8 @@ void TrackEventCacheData::Fill(const std::string& name, const AnalyticsData* eve
     DictionaryToDoubleArray(userData, m_userDataKeys, m_userDataValues);
 }
 
-void TrackEventCacheData::DictionaryToDoubleArray(const AnalyticsData* dictionary, std::vector<std::string>& keys,
+void TrackEventCacheData::DictionaryToDoubleArray(const AnalyticsData* dictionary,
+                                                  std::vector<std::string>& keys,
                                                   std::vector<std::string>& values) {
     keys.clear();
     values.clear();
@@ -24,7 +25,8 @@ void TrackEventCacheData::DictionaryToDoubleArray(const AnalyticsData* dictionar
 }
 
 void TrackEventCacheData::DoubleArrayToDictionary(const std::vector<std::string>& keys,
-                                                  const std::vector<std::string>& values, AnalyticsData& into) {
+                                                  const std::vector<std::string>& values,
+                                                  AnalyticsData& into) {
     into.Clear();
     const size_t count = std::min(keys.size(), values.size());
     into.Reserve(count);

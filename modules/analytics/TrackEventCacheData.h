@@ -27,8 +27,8 @@ public:
 
     // Parallel lists into a dictionary: every value as text, the marker as none. Lists of unequal
     // length pair up as far as both go.
-    static void DoubleArrayToDictionary(const std::vector<std::string>& keys, const std::vector<std::string>& values,
-                                        AnalyticsData& into);
+    static void DoubleArrayToDictionary(const std::vector<std::string>& keys,
+                                        const std::vector<std::string>& values, AnalyticsData& into);
     static void DictionaryToDoubleArray(const AnalyticsData* dictionary, std::vector<std::string>& keys,
                                         std::vector<std::string>& values);
 };

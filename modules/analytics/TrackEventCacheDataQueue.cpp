@@ -1,5 +1,4 @@
 #include "modules/analytics/TrackEventCacheDataQueue.h"
-#include "modules/analytics/JsonValues.h"
 
 #include <fmt/format.h>
 
@@ -9,6 +8,7 @@
 #include "engine/platform/Preferences.h"
 #include "modules/analytics/AnalyticsDebug.h"
 #include "modules/analytics/AnalyticsJson.h"
+#include "modules/analytics/JsonValues.h"
 
 namespace Brisk::Analytics {
 namespace {
@@ -96,7 +96,8 @@ bool TrackEventCacheDataQueue::FromJsonText(std::string_view text) {
         m_data.push_back(std::move(entry));
     }
     if (skipped > 0)
-        AnalyticsDebug::LogWarning(fmt::format("Saved queue: {} unreadable events skipped, {} kept", skipped, m_data.size()));
+        AnalyticsDebug::LogWarning(
+            fmt::format("Saved queue: {} unreadable events skipped, {} kept", skipped, m_data.size()));
     return true;
 }
 

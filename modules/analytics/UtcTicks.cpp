@@ -25,8 +25,8 @@ UtcTime UtcTicks::FromBinary(int64_t binary) {
 
 std::string UtcTicks::FormatDate(UtcTime time) {
     const year_month_day date = DateOf(time);
-    return fmt::format("{:04}-{:02}-{:02}", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                       static_cast<unsigned>(date.day()));
+    return fmt::format("{:04}-{:02}-{:02}", static_cast<int>(date.year()),
+                       static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
 }
 
 int UtcTicks::DayOfYear(UtcTime time) {

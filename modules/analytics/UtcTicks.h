@@ -28,7 +28,9 @@ public:
     static int IsoWeekday(UtcTime time);
     // Week of the year with weeks starting on Monday, week 1 being the one holding 1 January.
     static int WeekOfYear(UtcTime time);
-    static UtcTime FromMilliseconds(int64_t unixMilliseconds) { return UtcTime(std::chrono::milliseconds(unixMilliseconds)); }
+    static UtcTime FromMilliseconds(int64_t unixMilliseconds) {
+        return UtcTime(std::chrono::milliseconds(unixMilliseconds));
+    }
     static int64_t ToMilliseconds(UtcTime time) { return time.time_since_epoch().count(); }
 };
 

@@ -20,7 +20,8 @@ AConsentArea::AConsentArea(const UserConsentSettings& settings, engine::Template
 
 bool AConsentArea::consent() {
     if (!m_cachedConsent) {
-        const int stored = engine::Engine::Get().preferences().GetInt(preferenceKey(), defaultConsent() ? 1 : 0);
+        const int stored =
+            engine::Engine::Get().preferences().GetInt(preferenceKey(), defaultConsent() ? 1 : 0);
         m_cachedConsent = stored == 1;
     }
     return *m_cachedConsent;
@@ -49,9 +50,11 @@ engine::Task<EConsent> AConsentArea::ShowPopupWithResult() {
     UserConsentDebug::Log(std::string(logName()) + " shown");
     Raise(onOpen);
     if (!settings.canvas() || !m_popup)
-        throw std::runtime_error(fmt::format("{}: the consent canvas or popup template is missing", logName()));
+        throw std::runtime_error(
+            fmt::format("{}: the consent canvas or popup template is missing", logName()));
     engine::GameObject* canvas = settings.canvas().value->Instantiate(nullptr);
-    if (!canvas) throw std::runtime_error(fmt::format("{}: the consent canvas template has no object", logName()));
+    if (!canvas)
+        throw std::runtime_error(fmt::format("{}: the consent canvas template has no object", logName()));
     canvas->SetName("User Consent Canvas");
     // Scene loads must not take the question away while it waits for its answer.
     engine::GameObject::DontDestroyOnLoad(canvas);
@@ -60,7 +63,8 @@ engine::Task<EConsent> AConsentArea::ShowPopupWithResult() {
     AUserConsentPopup* popup = popupObject ? popupObject->GetComponent<AUserConsentPopup>() : nullptr;
     if (!popup) {
         engine::Object::Destroy(canvas);
-        throw std::runtime_error(fmt::format("{}: the popup template has no consent popup at its root", logName()));
+        throw std::runtime_error(
+            fmt::format("{}: the popup template has no consent popup at its root", logName()));
     }
     m_showing = true;
     const std::shared_ptr<bool> alive = m_alive;

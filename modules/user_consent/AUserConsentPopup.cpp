@@ -7,7 +7,8 @@ namespace Brisk::UserConsent {
 
 void AUserConsentPopup::Close(EConsent consent) {
     if (m_closed) {
-        engine::Log::Error(std::string(UserConsentDebug::kPrefix) + "A consent popup was closed twice; the first answer (" +
+        engine::Log::Error(std::string(UserConsentDebug::kPrefix) +
+                           "A consent popup was closed twice; the first answer (" +
                            std::string(ToString(m_consent)) + ") stands");
         return;
     }

@@ -11,7 +11,12 @@ namespace Brisk::UserConsent {
 
 class IDFA final : public AAdvertisingIdentifier {
 public:
-    enum class TrackingAuthorizationStatus : int32_t { NOT_DETERMINED = 0, RESTRICTED = 1, DENIED = 2, AUTHORIZED = 3 };
+    enum class TrackingAuthorizationStatus : int32_t {
+        NOT_DETERMINED = 0,
+        RESTRICTED = 1,
+        DENIED = 2,
+        AUTHORIZED = 3
+    };
 
     static constexpr int m_thresholdMajor = 14;
     static constexpr int kThresholdVersionMajor = 14;

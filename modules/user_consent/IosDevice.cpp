@@ -17,7 +17,8 @@ IosDevice::Version IosDevice::ParseVersion(const std::string& text) {
         const std::string_view part(text.data() + start, dot - start);
         int value = 0;
         const auto [end, status] = std::from_chars(part.data(), part.data() + part.size(), value);
-        if (count == 4 || part.empty() || status != std::errc() || end != part.data() + part.size()) return {};
+        if (count == 4 || part.empty() || status != std::errc() || end != part.data() + part.size())
+            return {};
         parts[count++] = value;
         if (dot == text.size()) break;
         start = dot + 1;

@@ -4,7 +4,8 @@
 
 namespace Brisk::UserConsent {
 
-LegalTerms::LegalTerms(const UserConsentSettings& settings) : AConsentArea(settings, settings.legalTermsPopup()) {}
+LegalTerms::LegalTerms(const UserConsentSettings& settings)
+    : AConsentArea(settings, settings.legalTermsPopup()) {}
 
 engine::Task<void> LegalTerms::ShowPopupAsync() {
     if (consent()) co_return;

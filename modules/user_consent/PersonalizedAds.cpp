@@ -25,12 +25,14 @@ engine::Task<void> PersonalizedAds::ShowPopupAsync() {
     const EConsent answer = co_await ShowPopupWithResult();
     if (!*alive) co_return;
     std::string button(ToString(answer));
-    std::transform(button.begin(), button.end(), button.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(button.begin(), button.end(), button.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     data.Clear();
     data.Set("name", "personalized_ads");
     data.Set("screen_stage", 0);
     data.Set("button", button);
-    tracker.TrackEvent(AnalyticsEvents_UserConsent::POPUP_SCREEN_CLICKED, &data, ETrackingEndpoint::AMPLITUDE);
+    tracker.TrackEvent(AnalyticsEvents_UserConsent::POPUP_SCREEN_CLICKED, &data,
+                       ETrackingEndpoint::AMPLITUDE);
 }
 
 }  // namespace Brisk::UserConsent

@@ -21,7 +21,8 @@ void UserConsentSettings::Reflect(engine::TypeBuilder<UserConsentSettings>& t) {
 
 UserConsentTracker& UserConsentSettings::tracker() const {
     if (m_tracker)
-        return static_cast<UserConsentTracker&>(*Brisk::Analytics::AScriptableTracker::FromSettings(m_tracker.get()));
+        return static_cast<UserConsentTracker&>(
+            *Brisk::Analytics::AScriptableTracker::FromSettings(m_tracker.get()));
     if (!m_madeTracker) m_madeTracker = std::make_unique<UserConsentTracker>();
     return *m_madeTracker;
 }

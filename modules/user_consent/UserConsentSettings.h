@@ -35,7 +35,8 @@ private:
     engine::TemplateRef m_legalTermsPopup;
     engine::TemplateRef m_personalizedAdsPopup;
     std::string m_nsUserTrackingUsageDescription =
-        "This allows the developer and its partners to provide you with a more personalized ad and user experience";
+        "This allows the developer and its partners to provide you with a more personalized ad and user "
+        "experience";
     engine::AssetRef<UserConsentTracker> m_tracker;
     mutable std::unique_ptr<UserConsentTracker> m_madeTracker;
 };

@@ -7,6 +7,10 @@ standard library only. Run from anywhere:
 
     python3 scripts/gen_content.py          # write everything
     python3 scripts/gen_content.py --check  # fail when a written file would change
+    python3 scripts/gen_content.py --scale 10 --out DIR  # a content folder with ten islands
+
+A scaled city (for the benchmarks) repeats the island and its districts side by side; the shipped
+content is left as it is.
 
 The layout and the economy are checked before anything is written: slot pads, house grids and
 decoration lines may not overlap each other or the road corridors and must stay on the island;
@@ -18,6 +22,7 @@ import json
 import math
 import os
 import random
+import shutil
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -621,6 +626,27 @@ ISLAND_HALF = (52.0, 38.0)  # semi-axes of the grass ellipse
 # Corridors kept free for the road network (axis, centre, half width).
 CORRIDORS = [("x", -12.0, 2.0), ("x", 12.0, 2.0), ("z", 0.0, 2.0)]
 SLOT_PAD = 1.5  # half size of the square a building stands on
+# A scaled city (--scale) repeats the island this far apart along x; copy k's slot ids end in "-k".
+ISLAND_STEP = 120.0
+SCALE = 1
+
+
+def island_offsets():
+    return [0] + [k * ISLAND_STEP for k in range(1, SCALE)]
+
+
+def districts():
+    """The districts of every island copy, in world order; copy 0 is the shipped island."""
+    out = []
+    for k, ox in enumerate(island_offsets()):
+        suffix = "" if k == 0 else "-%d" % (k + 1)
+        for d in DISTRICTS:
+            out.append({"name": d["name"] + ("" if k == 0 else " %d" % (k + 1)),
+                        "centre": (d["centre"][0] + ox, d["centre"][1]), "ox": ox,
+                        "slots": [(sid + suffix, dx, dz, default, milestone, [u + suffix for u in unlocks], predefined)
+                                  for sid, dx, dz, default, milestone, unlocks, predefined in d["slots"]],
+                        "grids": d["grids"], "lines": d["lines"]})
+    return out
 
 # Anchors of the district pattern (local to the block centre): four slots at the corners of the
 # block's inner square, house grids between and beside them, a free strip across the middle.
@@ -733,13 +759,15 @@ def dumps(value, indent=0, width=110):
 
 
 class Writer:
-    def __init__(self, check):
+    def __init__(self, check, content=CONTENT):
         self.check = check
+        self.content = content  # where "content/..." paths go
         self.changed = []
         self.written = set()
 
     def write(self, relative, value=None, text=None):
-        path = os.path.join(ROOT, relative)
+        parts = relative.split("/", 1)
+        path = os.path.join(self.content, parts[1]) if parts[0] == "content" else os.path.join(ROOT, relative)
         body = text if text is not None else dumps(value) + "\n"
         self.written.add(os.path.normpath(path))
         old = None
@@ -877,32 +905,33 @@ class Ids:
 
 def world_slots():
     out = []
-    for d in DISTRICTS:
+    for d in districts():
         cx, cz = d["centre"]
         for sid, dx, dz, default, milestone, unlocks, predefined in d["slots"]:
             out.append({"id": sid, "x": cx + dx, "z": cz + dz, "dz": dz, "default": default,
-                        "milestone": milestone,
+                        "milestone": milestone, "ox": d["ox"],
                         "unlocks": unlocks, "predefined": predefined, "district": d["name"]})
     return out
 
 
 def world_grids():
     out = []
-    for d in DISTRICTS:
+    for d in districts():
         cx, cz = d["centre"]
         for i, (dx, dz, nx, nz, content, excluded, evo) in enumerate(d["grids"]):
             out.append({"name": "%s Grid %d" % (d["name"], i + 1), "x": cx + dx, "z": cz + dz, "nx": nx, "nz": nz,
-                        "content": content, "excluded": excluded, "evo": evo, "district": d["name"]})
+                        "content": content, "excluded": excluded, "evo": evo, "district": d["name"],
+                        "ox": d["ox"]})
     return out
 
 
 def world_lines():
     out = []
-    for d in DISTRICTS:
+    for d in districts():
         cx, cz = d["centre"]
         for i, (x0, z0, x1, z1, need, kind) in enumerate(d["lines"]):
             out.append({"name": "%s Line %d" % (d["name"], i + 1), "x0": cx + x0, "z0": cz + z0,
-                        "x1": cx + x1, "z1": cz + z1, "need": need, "kind": kind})
+                        "x1": cx + x1, "z1": cz + z1, "need": need, "kind": kind, "ox": d["ox"]})
     return out
 
 
@@ -1056,11 +1085,16 @@ def island_objects():
     for j in range(5):
         scenery.append(cyl([px - 0.7, -0.2, pz - 6.5 + 1.6 * j], [0.18, 0.8, 0.18], "#5D4037", 6))
         scenery.append(cyl([px + 0.7, -0.2, pz - 6.5 + 1.6 * j], [0.18, 0.8, 0.18], "#5D4037", 6))
-    return [
-        {"name": "Water", "position": [0, -0.3, 0], "components": [{"type": "MeshShape", "fields": {
-            "m_primitives": [quad([0, 0, 0], [400, 0, 400], "#3A8FD0")]}}]},
+    reach = island_offsets()[-1]  # 0 (an int, so the shipped scene keeps its text) for one island
+    objects = [
+        {"name": "Water", "position": [reach / 2 if reach else 0, -0.3, 0], "components": [{"type": "MeshShape", "fields": {
+            "m_primitives": [quad([0, 0, 0], [400 + reach, 0, 400], "#3A8FD0")]}}]},
         {"name": "Island", "components": [{"type": "MeshShape", "fields": {"m_primitives": scenery}}]},
     ]
+    for k, ox in enumerate(island_offsets()[1:]):
+        objects.append({"name": "Island %d" % (k + 2), "position": [ox, 0, 0], "components": [
+            {"type": "MeshShape", "fields": {"m_primitives": scenery}}]})
+    return objects
 
 
 def look_object(ids, objects, camera):
@@ -1069,6 +1103,9 @@ def look_object(ids, objects, camera):
     for name in ("Sun", "Water", "Island"):
         named[name].setdefault("id", ids.take())
     grass = named["Island"]["components"][0]["fields"]["m_primitives"][0]["color"]
+    copies = [o for o in objects if o["name"].startswith("Island ")]
+    for o in copies:
+        o.setdefault("id", ids.take())
     return {"name": "Look", "components": [
         {"type": "AmbientLightColorSkin", "fields": {"m_skins": ["#5A5478", "#D8DEE8"]}},
         {"type": "CameraBackgroundSkin", "fields": {"m_skins": ["#2B1E4F", "#3A8FD0"], "m_camera": camera}},
@@ -1078,7 +1115,10 @@ def look_object(ids, objects, camera):
             {"materials": [{"index": 0, "material": "#3A8FD0"}]}]}},
         {"type": "MeshMaterialSkin", "fields": {"m_mesh": named["Island"]["id"], "m_skins": [
             {"materials": [{"index": 0, "material": "#4E7A3A"}]},
-            {"materials": [{"index": 0, "material": grass}]}]}}]}
+            {"materials": [{"index": 0, "material": grass}]}]}}] + [
+        {"type": "MeshMaterialSkin", "fields": {"m_mesh": o["id"], "m_skins": [
+            {"materials": [{"index": 0, "material": "#4E7A3A"}]},
+            {"materials": [{"index": 0, "material": grass}]}]}} for o in copies]}
 
 
 def input_objects(ids, camera_target, rig):
@@ -1101,7 +1141,8 @@ def input_objects(ids, camera_target, rig):
                 "m_cameraMarker": camera_target, "m_virtualCamera": rig, "m_canvasScaler": scaler,
                 "m_centerOffsetTop": 4, "m_centerOffsetBottom": 6, "m_centerOffsetHorizontal": 2,
                 "m_cameraMovementDuration": 0.5, "m_cameraMovementEasing": "OutQuad",
-                "m_cameraLimitTopLeft": [-half_x, half_z], "m_cameraLimitBottomRight": [half_x, -half_z]}},
+                "m_cameraLimitTopLeft": [-half_x, half_z],
+                "m_cameraLimitBottomRight": [half_x + island_offsets()[-1], -half_z]}},
             {"type": "OrthoCameraSize", "id": size, "fields": {"m_camera": rig, "m_size": [34, 34]}},
             {"type": "OrthoCameraZoomControls", "id": zoom, "fields": {
                 "m_zoomLimits": [0.5, 2.5], "m_zoomCurve": [[0, 0.4], [1, 2.2]], "m_cameraSize": size}},
@@ -1187,6 +1228,7 @@ TEASER_AT = (62.0, 0.0, 8.0)  # in the sea east of the island
 def feedback_objects(ids):
     messages, locked, unlocked = ids.take(), ids.take(), ids.take()
     tx, ty, tz = TEASER_AT
+    tx += island_offsets()[-1]
     return [
         {"name": "Population Feedback", "components": [{"type": "PopulationIncreasedFeedback", "fields": {
             "m_messagePrefab": "UI/PopulationMessage", "m_messagesContainer": messages,
@@ -1239,7 +1281,7 @@ def build_scene():
     objects.append(look_object(ids, objects, camera))
     objects += hud_objects(ids)
     objects += feedback_objects(ids)
-    for d in DISTRICTS:
+    for d in districts():
         children = [slot_object(s, ids, slot_component_ids) for s in slots if s["district"] == d["name"]]
         children += [grid_object(g, ids) for g in world_grids() if g["district"] == d["name"]]
         children += [line_object(l, ids) for l in world_lines()
@@ -1278,25 +1320,27 @@ def corridor_rect(c):
     return (centre - half, -big, centre + half, big) if axis == "x" else (-big, centre - half, big, centre + half)
 
 
-def on_island(x, z, margin=2.0):
+def on_island(x, z, margin=2.0, ox=0.0):
     hx, hz = ISLAND_HALF
-    return (x / (hx - margin)) ** 2 + (z / (hz - margin)) ** 2 <= 1.0
+    return ((x - ox) / (hx - margin)) ** 2 + (z / (hz - margin)) ** 2 <= 1.0
 
 
 def check_layout():
     problems = []
-    things = ([("slot " + s["id"], rect_of_slot(s)) for s in world_slots()] +
-              [(g["name"], rect_of_grid(g)) for g in world_grids()] +
-              [(l["name"], rect_of_line(l)) for l in world_lines()])
-    for i, (na, ra) in enumerate(things):
+    things = ([("slot " + s["id"], rect_of_slot(s), s["ox"]) for s in world_slots()] +
+              [(g["name"], rect_of_grid(g), g["ox"]) for g in world_grids()] +
+              [(l["name"], rect_of_line(l), l["ox"]) for l in world_lines()])
+    for i, (na, ra, ox) in enumerate(things):
         for c in CORRIDORS:
+            if c[0] == "x":
+                c = (c[0], c[1] + ox, c[2])
             if overlap(ra, corridor_rect(c)):
                 problems.append("%s lies in the road corridor %s=%g" % (na, c[0], c[1]))
         for x, z in [(ra[0], ra[1]), (ra[2], ra[1]), (ra[0], ra[3]), (ra[2], ra[3])]:
-            if not on_island(x, z):
+            if not on_island(x, z, ox=ox):
                 problems.append("%s reaches off the island at (%.1f, %.1f)" % (na, x, z))
                 break
-        for nb, rb in things[i + 1:]:
+        for nb, rb, _ in things[i + 1:]:
             if "Line" in na and "Line" in nb:
                 continue
             if overlap(ra, rb):
@@ -1567,7 +1611,12 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--check", action="store_true", help="fail when a generated file is out of date")
     parser.add_argument("--pacing", action="store_true", help="print the pacing estimate and stop")
+    parser.add_argument("--scale", type=int, default=1,
+                        help="islands side by side (with --out; the shipped content is not touched)")
+    parser.add_argument("--out", help="content folder to write the scaled city into")
     args = parser.parse_args()
+    if args.scale != 1 or args.out:
+        return write_scaled(args.scale, args.out)
     problems = check_layout() + check_balance()
     if problems:
         for p in problems:
@@ -1588,6 +1637,34 @@ def main():
         print("out of date: " + ", ".join(w.changed), file=sys.stderr)
         return 1
     print("%d files written, %d changed" % (len(w.written), len(w.changed)))
+    return 0
+
+
+def write_scaled(scale, out):
+    """A complete content folder with `scale` copies of the island, for measuring bigger cities."""
+    global SCALE
+    if not out:
+        print("--scale needs --out: the shipped content stays as it is", file=sys.stderr)
+        return 2
+    if scale < 1:
+        print("--scale must be 1 or more", file=sys.stderr)
+        return 2
+    if os.path.abspath(out) == os.path.abspath(CONTENT):
+        print("--out may not be the shipped content folder", file=sys.stderr)
+        return 2
+    SCALE = scale
+    problems = check_layout()
+    if problems:
+        for p in problems:
+            print("refused: " + p, file=sys.stderr)
+        return 1
+    shutil.copytree(CONTENT, out, dirs_exist_ok=True)
+    w = Writer(False, content=out)
+    write_buildings(w)
+    write_houses(w)
+    w.write("content/scenes/GameplayScene.json", build_scene())
+    print("%s: %d islands, %d slots, %d grids, %d decoration lines" %
+          (out, scale, len(world_slots()), len(world_grids()), len(world_lines())))
     return 0
 
 

@@ -11,8 +11,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "app/common/InputScriptPlayer.h"
+#include "app/common/LaunchChecks.h"
+#include "app/common/AnalyticsLaunch.h"
 #include "app/player/AudioPlayer.h"
 #include "app/player/InputMapper.h"
 #include "app/player/InterfaceDrawer.h"
@@ -24,9 +27,9 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Log.h"
+#include "engine/scene/ResourceCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
-#include "game/analytics/AnalyticsStartupOptions.h"
 #include "game/startup/Preloading.h"
 #include "modules/procedural_polygons/PolygonTypes.h"
 
@@ -38,6 +41,12 @@ constexpr int kDefaultFrameRate = 60;
 constexpr int kDefaultOffscreenFrames = 300;
 // Frames run after a script's last command, so its effects show.
 constexpr int kFramesAfterScript = 30;
+// Development builds (the CITY_DEV_BUILD option) carry the testers' tools.
+#ifdef CITY_DEV_BUILD
+constexpr bool kDevelopmentBuild = true;
+#else
+constexpr bool kDevelopmentBuild = false;
+#endif
 
 double Seconds() {
     using namespace std::chrono;
@@ -151,6 +160,7 @@ bool PlayerApp::StartEngine() {
     config.facts.screenHeight = m_renderer->height();
     config.facts.safeArea = {0, 0, static_cast<float>(config.facts.screenWidth),
                              static_cast<float>(config.facts.screenHeight)};
+    config.facts.isDebugBuild = kDevelopmentBuild;
     config.randomSeed = m_options.seed;
     m_engine = engine::Engine::Create(config);
     ApplyScreenFacts();
@@ -179,18 +189,15 @@ bool PlayerApp::StartEngine() {
         m_script = std::make_unique<InputScriptPlayer>(std::move(*script));
     }
 
-    if (!m_options.consent.empty())
-        Game::AnalyticsStartupOptions::AnswerConsentQuestions(m_options.consent == "accept");
-    if (!m_options.analytics.empty())
-        Game::AnalyticsStartupOptions::SetAnalyticsTurnedOff(m_options.analytics == "off");
-    if (!m_options.analyticsSettings.empty() &&
-        !Game::AnalyticsStartupOptions::LoadSettingsFile(m_options.analyticsSettings))
-        return false;
+    if (!AnalyticsLaunch::Apply(m_options)) return false;
 
     m_engine->AddBeforeSceneLoad(&Brisk::ProceduralPolygons::RegisterProceduralPolygonTypes);
     m_engine->AddBeforeSceneLoad(&Game::Preloading::BeforeSceneLoad);
     m_engine->RunBeforeSceneLoad();
-    engine::Scene* scene = m_engine->scenes().LoadScene(m_options.scene);
+    const std::optional<std::string> sceneName =
+        LaunchChecks::SceneForLoading(m_options.scene, m_engine->resources().contentRoot(), "Player");
+    if (!sceneName) return false;
+    engine::Scene* scene = m_engine->scenes().LoadScene(*sceneName);
     if (!scene && !m_options.sceneGiven) {
         engine::Log::Warning(fmt::format("[Player] No scene '{}'; showing 'Sandbox'", m_options.scene));
         scene = m_engine->scenes().LoadScene("Sandbox");
@@ -199,6 +206,7 @@ bool PlayerApp::StartEngine() {
         engine::Log::Error(fmt::format("[Player] Could not load scene '{}'", m_options.scene));
         return false;
     }
+    if (!LaunchChecks::StartedCleanly(*scene, "Player")) return false;
     m_sceneName = scene->name();
     return true;
 }
@@ -291,6 +299,8 @@ void PlayerApp::TakeScreenshots() {
         if (m_renderer->SavePng(shot.path))
             engine::Log::Info(
                 fmt::format("[Player] Screenshot of frame {} written to {}", shot.frame, shot.path));
+        else
+            ++m_shotsFailed;
     }
 }
 
@@ -372,6 +382,10 @@ int PlayerApp::Run() {
     }
     if (bench) ReportBench();
     Finish();
+    if (m_shotsFailed > 0) {
+        engine::Log::Error(fmt::format("[Player] {} screenshot(s) could not be written", m_shotsFailed));
+        return 1;
+    }
     return 0;
 }
 

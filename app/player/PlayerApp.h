@@ -73,6 +73,7 @@ private:
     int64_t m_framesRun = 0;
     double m_scriptTime = 0;
     std::vector<bool> m_shotsTaken;
+    int m_shotsFailed = 0;  // screenshots that could not be written: the run exits non-zero
     Timing m_timing;
 };
 

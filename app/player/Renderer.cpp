@@ -4,6 +4,9 @@
 #include <SDL_image.h>
 #include <fmt/format.h>
 
+#include <cstddef>
+
+#include "app/drawing/DrawList.h"
 #include "engine/platform/Log.h"
 
 namespace App {
@@ -74,6 +77,25 @@ bool Renderer::Resize(int width, int height) {
     }
     if (width == m_width && height == m_height) return false;
     return MakeSurfaceRenderer(width, height);
+}
+
+// The shared vertices are laid out as SDL's, so they go over as they are.
+static_assert(sizeof(DrawVertex) == sizeof(SDL_Vertex));
+static_assert(offsetof(DrawVertex, r) == offsetof(SDL_Vertex, color));
+static_assert(offsetof(DrawVertex, u) == offsetof(SDL_Vertex, tex_coord));
+
+void Renderer::Submit(SDL_Renderer* renderer, const DrawList& list) {
+    if (list.vertices.empty()) return;
+    const auto* vertices = reinterpret_cast<const SDL_Vertex*>(list.vertices.data());
+    const int vertexCount = static_cast<int>(list.vertices.size());
+    for (const DrawCommand& command : list.commands) {
+        if (command.indexCount == 0) continue;
+        SDL_SetRenderDrawBlendMode(renderer, command.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        auto* texture = static_cast<SDL_Texture*>(const_cast<void*>(command.texture));
+        SDL_RenderGeometry(renderer, texture, vertices, vertexCount, list.indices.data() + command.firstIndex,
+                           static_cast<int>(command.indexCount));
+    }
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
 void Renderer::Present() {

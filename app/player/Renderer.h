@@ -9,6 +9,8 @@ struct SDL_Surface;
 
 namespace App {
 
+class DrawList;
+
 class Renderer {
 public:
     // Null (with a log line) when neither a window nor a surface could be made.
@@ -27,6 +29,9 @@ public:
     // Re-reads the window's drawable size, or makes a new surface of the given size offscreen.
     // True when the size changed.
     bool Resize(int width, int height);
+
+    // Submits a list of the shared drawing code: one SDL_RenderGeometry per command.
+    static void Submit(SDL_Renderer* renderer, const DrawList& list);
 
     void Present();
     // Writes what was drawn since the last Present as a PNG; false with a log line on failure.

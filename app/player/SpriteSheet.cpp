@@ -58,7 +58,7 @@ bool SpriteSheet::Load(const std::string& name) {
         return false;
     }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(m_renderer, surface);
-    const Sprite sprite{texture, surface->w, surface->h};
+    const Sprite sprite{texture, surface->w, surface->h, {texture, surface->w, surface->h}};
     SDL_FreeSurface(surface);
     if (!texture) {
         if (m_missing.insert(name).second)

@@ -5,21 +5,24 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "app/drawing/SpriteSource.h"
+
 struct SDL_Renderer;
 struct SDL_Texture;
 
 namespace App {
 
-class SpriteSheet {
+class SpriteSheet : public SpriteSource {
 public:
     struct Sprite {
         SDL_Texture* texture = nullptr;
         int width = 0;
         int height = 0;
+        DrawImage image;  // the same, for the shared drawing code
     };
 
     SpriteSheet(SDL_Renderer* renderer, std::string folder);
-    ~SpriteSheet();
+    ~SpriteSheet() override;
     SpriteSheet(const SpriteSheet&) = delete;
     SpriteSheet& operator=(const SpriteSheet&) = delete;
 
@@ -27,6 +30,10 @@ public:
     int LoadAll();
     // The sprite of that name (loading it on first use), or null.
     const Sprite* Find(const std::string& name);
+    const DrawImage* FindImage(const std::string& name) override {
+        const Sprite* sprite = Find(name);
+        return sprite ? &sprite->image : nullptr;
+    }
     size_t loadedCount() const { return m_sprites.size(); }
 
 private:

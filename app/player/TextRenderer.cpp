@@ -10,27 +10,22 @@
 
 #include "app/player/SpriteSheet.h"
 #include "engine/platform/Log.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
 
 namespace App {
 
 namespace {
 
-SDL_Color ToSdl(const engine::Color& c) {
-    auto channel = [](float v) {
-        return static_cast<Uint8>(std::lround((v < 0 ? 0 : (v > 1 ? 1 : v)) * 255.0f));
-    };
-    return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+SDL_Texture* AsTexture(const DrawImage& image) {
+    return static_cast<SDL_Texture*>(const_cast<void*>(image.texture));
 }
 
 }  // namespace
 
 TextRenderer::TextRenderer(SDL_Renderer* renderer, SpriteSheet* sprites)
-    : m_renderer(renderer), m_sprites(sprites) {}
+    : m_renderer(renderer), m_layout(*this, sprites) {}
 
 TextRenderer::~TextRenderer() {
-    for (auto& [key, run] : m_runs) SDL_DestroyTexture(run.texture);
+    for (auto& [key, run] : m_runs) SDL_DestroyTexture(AsTexture(run.image));
     for (auto& [size, font] : m_fonts) TTF_CloseFont(font);
 }
 
@@ -91,186 +86,52 @@ float TextRenderer::Measure(const std::string& text, int pixelSize) {
     return static_cast<float>(w);
 }
 
-const TextRenderer::Run* TextRenderer::RenderRun(const std::string& text, int pixelSize) {
+bool TextRenderer::Metrics(int pixelSize, float& ascent, float& lineSkip) {
+    TTF_Font* font = Font(pixelSize);
+    if (!font) return false;
+    ascent = static_cast<float>(TTF_FontAscent(font));
+    lineSkip = static_cast<float>(TTF_FontLineSkip(font));
+    return true;
+}
+
+const DrawImage* TextRenderer::RenderRun(const std::string& text, int pixelSize) {
     m_key.assign(text);
     m_key.push_back('\x1f');
     m_key.append(std::to_string(pixelSize));
     if (auto it = m_runs.find(m_key); it != m_runs.end()) {
         it->second.lastUsed = m_frame;
-        return it->second.texture ? &it->second : nullptr;
+        return it->second.image.texture ? &it->second.image : nullptr;
     }
     Run run;
     run.lastUsed = m_frame;
     if (TTF_Font* font = Font(pixelSize)) {
         SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
         if (surface) {
-            run.texture = SDL_CreateTextureFromSurface(m_renderer, surface);
-            run.width = surface->w;
-            run.height = surface->h;
+            SDL_Texture* texture = SDL_CreateTextureFromSurface(m_renderer, surface);
+            run.image = {texture, surface->w, surface->h};
             SDL_FreeSurface(surface);
-            if (run.texture) SDL_SetTextureBlendMode(run.texture, SDL_BLENDMODE_BLEND);
+            if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         } else {
             engine::Log::Warning(fmt::format("[Text] Could not render '{}': {}", text, TTF_GetError()));
         }
     }
     ++m_renders;
     auto [it, inserted] = m_runs.emplace(m_key, run);
-    return it->second.texture ? &it->second : nullptr;
-}
-
-void TextRenderer::BuildLayout(const engine::Text& text, int pixelSize, float width, Layout& layout) {
-    layout.text = text.text();
-    layout.pixelSize = pixelSize;
-    layout.width = width;
-    layout.wrap = text.wrapping();
-    layout.rich = text.richText();
-    layout.pieces.clear();
-    layout.lineWidths.assign(1, 0.0f);
-    TTF_Font* font = Font(pixelSize);
-    if (!font) return;
-    const float iconSize = static_cast<float>(TTF_FontAscent(font));
-    float x = 0;
-    int line = 0;
-    std::string spaces;  // waiting between the last word and the next
-    const bool wrap = layout.wrap;
-
-    auto place = [&](bool sprite, const std::string& word, bool hasColor, const engine::Color& color) {
-        const float w = sprite ? iconSize : Measure(word, pixelSize);
-        float gap = spaces.empty() ? 0.0f : Measure(spaces, pixelSize);
-        if (wrap && x > 0 && x + gap + w > width) {
-            ++line;
-            layout.lineWidths.push_back(0);
-            x = 0;
-            gap = 0;
-            spaces.clear();
-        }
-        Piece* last = layout.pieces.empty() ? nullptr : &layout.pieces.back();
-        if (!sprite && last && !last->sprite && last->line == line && last->hasColor == hasColor &&
-            (!hasColor || last->color == color)) {
-            // Same style on the same line: one texture for the whole stretch.
-            last->text += spaces;
-            last->text += word;
-            last->width = Measure(last->text, pixelSize);
-            x = last->x + last->width;
-        } else {
-            layout.pieces.push_back({sprite, word, hasColor, color, x + gap, w, line});
-            x += gap + w;
-        }
-        spaces.clear();
-        layout.lineWidths[static_cast<size_t>(line)] = x;
-    };
-
-    for (const engine::TextRun& run : text.runs()) {
-        if (run.isSprite) {
-            place(true, run.text, false, {});
-            continue;
-        }
-        const std::string& s = run.text;
-        size_t i = 0;
-        while (i < s.size()) {
-            if (s[i] == '\n') {
-                ++line;
-                layout.lineWidths.push_back(0);
-                x = 0;
-                spaces.clear();
-                ++i;
-            } else if (s[i] == ' ' || s[i] == '\t' || s[i] == '\r') {
-                if (s[i] != '\r') spaces.push_back(' ');
-                ++i;
-            } else {
-                const size_t start = i;
-                while (i < s.size() && s[i] != ' ' && s[i] != '\n' && s[i] != '\t' && s[i] != '\r') ++i;
-                place(false, s.substr(start, i - start), run.hasColor, run.color);
-            }
-        }
-    }
-}
-
-void TextRenderer::DrawQuad(SDL_Texture* texture, const engine::RectFrame& frame, engine::Vec2 topLeft,
-                            engine::Vec2 size, const engine::Color& color, int screenHeight) {
-    const engine::Vec2 local[4] = {topLeft, topLeft + engine::Vec2(size.x, 0),
-                                   topLeft + engine::Vec2(size.x, -size.y),
-                                   topLeft + engine::Vec2(0, -size.y)};
-    const engine::Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    engine::Vec2 screen[4];
-    for (int i = 0; i < 4; ++i) {
-        const engine::Vec2 p = frame.ToScreen(local[i]);
-        screen[i] = {p.x, static_cast<float>(screenHeight) - p.y};
-    }
-    // Whole pixels keep glyphs crisp.
-    const engine::Vec2 snap = engine::Vec2(std::round(screen[0].x), std::round(screen[0].y)) - screen[0];
-    const SDL_Color c = ToSdl(color);
-    SDL_Vertex v[4];
-    for (int i = 0; i < 4; ++i) v[i] = {{screen[i].x + snap.x, screen[i].y + snap.y}, c, {uv[i].x, uv[i].y}};
-    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(m_renderer, texture, v, 4, kIndices, 6);
-}
-
-void TextRenderer::Draw(const engine::Text& text, const engine::RectFrame& frame, float canvasScale,
-                        const engine::Color& color, int screenHeight) {
-    if (!isOpen() || color.a <= 0 || text.text().empty() || !(canvasScale > 0)) return;
-    int pixelSize = static_cast<int>(std::lround(static_cast<float>(text.fontSize()) * canvasScale));
-    if (pixelSize < 1 || pixelSize > kMaxPixelSize) {
-        if (!m_warnedSize)
-            engine::Log::Warning(
-                fmt::format("[Text] Font size {} px is outside 1..{}; clamped", pixelSize, kMaxPixelSize));
-        m_warnedSize = true;
-        pixelSize = pixelSize < 1 ? 1 : kMaxPixelSize;
-    }
-    TTF_Font* font = Font(pixelSize);
-    if (!font) return;
-    const engine::Rect& rect = frame.rect;
-    const float widthPx = rect.width * canvasScale;
-
-    Layout& layout = m_layouts[&text];
-    if (layout.lastUsed == 0 || layout.text != text.text() || layout.pixelSize != pixelSize ||
-        layout.width != widthPx || layout.wrap != text.wrapping() || layout.rich != text.richText())
-        BuildLayout(text, pixelSize, widthPx, layout);
-    layout.lastUsed = m_frame + 1;
-
-    const float lineSkip = static_cast<float>(TTF_FontLineSkip(font));
-    const float ascent = static_cast<float>(TTF_FontAscent(font));
-    const float blockHeight = lineSkip * static_cast<float>(layout.lineWidths.size());
-    const float top = (rect.height * canvasScale - blockHeight) * engine::FromTopFraction(text.alignment());
-    const float across = engine::HorizontalFraction(text.alignment());
-    for (const Piece& piece : layout.pieces) {
-        const float lineX = (widthPx - layout.lineWidths[static_cast<size_t>(piece.line)]) * across;
-        const float lineTop = top + lineSkip * static_cast<float>(piece.line);
-        if (piece.sprite) {
-            const SpriteSheet::Sprite* sprite = m_sprites ? m_sprites->Find(piece.text) : nullptr;
-            if (!sprite) continue;
-            const float iconTop = lineTop + (lineSkip - ascent) * 0.5f;
-            DrawQuad(sprite->texture, frame,
-                     {rect.x + (lineX + piece.x) / canvasScale, rect.y + rect.height - iconTop / canvasScale},
-                     engine::Vec2(ascent / canvasScale), {1, 1, 1, color.a}, screenHeight);
-            continue;
-        }
-        const Run* run = RenderRun(piece.text, pixelSize);
-        if (!run) continue;
-        engine::Color c = color;
-        if (piece.hasColor) c = {piece.color.r, piece.color.g, piece.color.b, piece.color.a * color.a};
-        DrawQuad(
-            run->texture, frame,
-            {rect.x + (lineX + piece.x) / canvasScale, rect.y + rect.height - lineTop / canvasScale},
-            {static_cast<float>(run->width) / canvasScale, static_cast<float>(run->height) / canvasScale}, c,
-            screenHeight);
-    }
+    return it->second.image.texture ? &it->second.image : nullptr;
 }
 
 void TextRenderer::EndFrame() {
+    m_layout.EndFrame();
     ++m_frame;
     if (m_frame % 60 != 0) return;
     for (auto it = m_runs.begin(); it != m_runs.end();) {
         if (m_frame - it->second.lastUsed > kEvictAfterFrames) {
-            SDL_DestroyTexture(it->second.texture);
+            SDL_DestroyTexture(AsTexture(it->second.image));
             it = m_runs.erase(it);
         } else {
             ++it;
         }
     }
-    // Layouts are keyed by the text's address: drop the ones not drawn lately (their text may be gone).
-    for (auto it = m_layouts.begin(); it != m_layouts.end();)
-        it = m_frame - it->second.lastUsed > kEvictAfterFrames ? m_layouts.erase(it) : std::next(it);
 }
 
 }  // namespace App

@@ -1,102 +1,29 @@
 #pragma once
-// Draws the world as the main camera sees it: mesh shapes flat-shaded by the first light plus the
-// ambient colour, lines as quads, particles as small discs. There is no depth buffer, so things
-// are painted back to front: flat shapes and lines lying on the ground first (lowest first), then
-// every other primitive, line segment and particle by its depth from the camera.
+// Draws the world through SDL: clears to the camera's background and submits the shared world mesh
+// (back to front, opaque runs without blending).
 #include <SDL_render.h>
 
-#include <cstdint>
-#include <vector>
-
-#include "engine/core/Math.h"
-
-namespace engine {
-class Camera;
-class LineRenderer;
-class MeshShape;
-struct MeshPrimitive;
-}  // namespace engine
+#include "app/drawing/WorldMesh.h"
 
 namespace App {
 
 class WorldDrawer {
 public:
-    // Flat things up to this height count as lying on the ground.
-    static constexpr float kGroundHeight = 0.1f;
+    static constexpr float kGroundHeight = WorldMesh::kGroundHeight;
+    using Counts = WorldMesh::Counts;
+    using Lighting = WorldMesh::Lighting;
 
-    struct Counts {
-        int primitives = 0;
-        int lineSegments = 0;
-        int particles = 0;
-        int triangles = 0;
-    };
-
-    // Clears to the camera's background (RenderSettings' without a main camera) and draws.
     void Draw(SDL_Renderer* renderer, int width, int height);
-    const Counts& lastCounts() const { return m_counts; }
+    const Counts& lastCounts() const { return m_mesh.lastCounts(); }
 
-    struct Lighting {
-        engine::Vec3 towardsLight{0, 1, 0};  // unit
-        engine::Color light{1, 1, 1, 1};     // colour times intensity
-        engine::Color ambient{0.5f, 0.5f, 0.5f, 1};
-        bool lit = false;  // false: no light, colours are drawn as they are
-    };
-    // The first enabled light and the ambient colour of the render settings.
-    static Lighting CurrentLighting();
-    // base × (ambient + light × max(0, n · towards light)), each channel at most 1.
+    static Lighting CurrentLighting() { return WorldMesh::CurrentLighting(); }
     static engine::Color Shade(const engine::Color& base, const engine::Vec3& normal,
-                               const Lighting& lighting);
+                               const Lighting& lighting) {
+        return WorldMesh::Shade(base, normal, lighting);
+    }
 
 private:
-    struct View {
-        engine::Vec3 position{0};
-        engine::Quat inverseRotation{1, 0, 0, 0};
-        engine::Vec3 forward{0, 0, 1};
-        engine::Vec2 half{1};
-        float width = 1, height = 1;
-        float nearPlane = 0, farPlane = 1000;
-        float pixelsPerUnit = 1;
-        // x, y in SDL pixels (top-left origin), z the depth in world units.
-        engine::Vec3 Project(const engine::Vec3& world) const;
-    };
-    struct Item {
-        float key = 0;  // ground layer: height (ascending); others: depth (descending)
-        bool ground = false;
-        bool opaque = true;
-        uint32_t order = 0;
-        uint32_t firstVertex = 0, vertexCount = 0;
-        uint32_t firstIndex = 0, indexCount = 0;
-    };
-
-    void AddShape(const engine::MeshShape& shape);
-    void AddPrimitive(const engine::MeshPrimitive& primitive, const engine::Vec3& position,
-                      const engine::Quat& rotation, const engine::Vec3& scale);
-    void AddLine(const engine::LineRenderer& line);
-    void AddParticles();
-    void AddPolygon(const int* corners, int count, const engine::Vec3& solidCentre, bool solid,
-                    const engine::Color& color);
-    void AddSegment(engine::Vec2 a, engine::Vec2 b, float halfWidthA, float halfWidthB,
-                    const engine::Color& ca, const engine::Color& cb);
-    void AddDisc(engine::Vec2 centre, float radius, const engine::Color& color, int sides);
-    void BeginItem(float key, bool ground);
-    void EndItem();
-    SDL_Color Finish(engine::Color color, float depth) const;
-    void Submit(SDL_Renderer* renderer);
-
-    View m_view;
-    Lighting m_lighting;
-    Counts m_counts;
-    // Per-frame buffers, kept between frames so steady frames do not allocate.
-    std::vector<engine::Vec3> m_world;      // the current primitive's corners
-    std::vector<engine::Vec3> m_projected;  // and where they land on screen
-    std::vector<SDL_Vertex> m_stageVertices;
-    std::vector<int> m_stageIndices;
-    std::vector<Item> m_items;
-    std::vector<SDL_Vertex> m_vertices;
-    std::vector<int> m_indices;
-    std::vector<float> m_lengths;
-    Item m_current;
-    float m_currentDepth = 0;
+    WorldMesh m_mesh;
 };
 
 }  // namespace App

@@ -27,6 +27,16 @@ void Component::SetEnabled(bool enabled) {
         CallDisable();
 }
 
+void Component::Update() {
+    m_hasUpdate = false;
+    Engine::Get().UnlistPhase(this, false);
+}
+
+void Component::LateUpdate() {
+    m_hasLateUpdate = false;
+    Engine::Get().UnlistPhase(this, true);
+}
+
 void Component::Activate() {
     if (!m_awoken) {
         m_awoken = true;

@@ -3,6 +3,10 @@
 //
 // Order for one component: Awake, OnEnable, Start (once, before its first Update), Update and
 // LateUpdate each frame, OnDisable, OnDestroy. Awake and OnEnable wait while the object is inactive.
+//
+// The frame loop visits only components whose type overrides Update or LateUpdate: the base
+// versions are private, so an override cannot call them, and when one does run it is the final
+// overrider. It then takes its component off that per-frame list for good.
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -41,8 +45,6 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -56,6 +58,10 @@ private:
     friend class Transform;
     friend class SceneBuilderWork;
 
+    // Overridable, not callable by derived classes (see above).
+    virtual void Update();
+    virtual void LateUpdate();
+
     // Lifecycle plumbing, driven by GameObject and Engine.
     void Activate();    // awake if needed, then enable if the own flag is set
     void Deactivate();  // disable if currently enabled
@@ -68,7 +74,12 @@ private:
     bool m_callbacksEnabled = false;  // OnEnable ran and OnDisable has not
     bool m_started = false;
     bool m_destroyQueued = false;
-    int m_updateIndex = -1;  // slot in the engine's per-frame list; -1 when not listed
+    bool m_hasUpdate = true;  // cleared when the base Update runs: the type has none
+    bool m_hasLateUpdate = true;
+    // Slots in the engine's per-frame lists and start queue; -1 when not there.
+    int m_updateIndex = -1;
+    int m_lateUpdateIndex = -1;
+    int m_startIndex = -1;
 };
 
 }  // namespace engine

@@ -125,7 +125,7 @@ void Engine::Frame(float frameSeconds) {
     RunUpdates(true);
     m_routines->Tick(RoutinePhase::EndOfFrame, m_time, real);
     FlushDestroyed();
-    CompactUpdateList();
+    CompactUpdateLists();
     m_input->EndFrame();
     m_inFrame = false;
 }
@@ -135,24 +135,27 @@ void Engine::Frames(int count, float frameSeconds) {
 }
 
 void Engine::RunStarts() {
-    // Components enabled by a Start start in the same pass.
-    while (!m_startQueue.empty()) {
-        m_startScratch.swap(m_startQueue);
-        for (size_t i = 0; i < m_startScratch.size(); ++i) {
-            Component* c = m_startScratch[i];
-            if (!c || c->m_started || !c->m_callbacksEnabled || !c->IsAlive()) continue;
-            c->m_started = true;
-            c->Start();
-        }
-        m_startScratch.clear();
+    for (size_t i = 0; i < m_startQueue.size(); ++i) {
+        Component* c = m_startQueue[i];
+        if (!c) continue;
+        c->m_startIndex = -1;
+        if (c->m_started || !c->m_callbacksEnabled || !c->IsAlive()) continue;
+        c->m_started = true;
+        c->Start();
     }
+    m_startQueue.clear();
+}
+
+int& Engine::IndexIn(Component* component, bool late) {
+    return late ? component->m_lateUpdateIndex : component->m_updateIndex;
 }
 
 void Engine::RunUpdates(bool late) {
     // Components listed during this pass wait for the next frame (they have not started).
-    const size_t count = m_updateList.size();
+    PhaseList& list = late ? m_lateUpdates : m_updates;
+    const size_t count = list.items.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = m_updateList[i];
+        Component* c = list.items[i];
         if (!c || !c->m_started || !c->IsAlive()) continue;
         if (late)
             c->LateUpdate();
@@ -162,37 +165,53 @@ void Engine::RunUpdates(bool late) {
 }
 
 void Engine::ListForUpdate(Component* component) {
-    if (component->m_updateIndex >= 0) return;
-    component->m_updateIndex = static_cast<int>(m_updateList.size());
-    m_updateList.push_back(component);
+    for (const bool late : {false, true}) {
+        if (!(late ? component->m_hasLateUpdate : component->m_hasUpdate)) continue;
+        int& index = IndexIn(component, late);
+        if (index >= 0) continue;
+        PhaseList& list = late ? m_lateUpdates : m_updates;
+        index = static_cast<int>(list.items.size());
+        list.items.push_back(component);
+    }
+}
+
+void Engine::UnlistPhase(Component* component, bool late) {
+    int& index = IndexIn(component, late);
+    if (index < 0) return;
+    PhaseList& list = late ? m_lateUpdates : m_updates;
+    list.items[static_cast<size_t>(index)] = nullptr;
+    index = -1;
+    ++list.holes;
 }
 
 void Engine::UnlistForUpdate(Component* component) {
     // A component freed before its Start must not stay queued: the queue holds raw pointers.
-    if (!component->m_started) {
-        std::replace(m_startQueue.begin(), m_startQueue.end(), component, static_cast<Component*>(nullptr));
-        std::replace(m_startScratch.begin(), m_startScratch.end(), component,
-                     static_cast<Component*>(nullptr));
+    if (component->m_startIndex >= 0) {
+        m_startQueue[static_cast<size_t>(component->m_startIndex)] = nullptr;
+        component->m_startIndex = -1;
     }
-    if (component->m_updateIndex < 0) return;
-    m_updateList[static_cast<size_t>(component->m_updateIndex)] = nullptr;
-    component->m_updateIndex = -1;
-    ++m_updateHoles;
+    UnlistPhase(component, false);
+    UnlistPhase(component, true);
 }
 
-void Engine::CompactUpdateList() {
-    if (m_updateHoles == 0) return;
-    size_t out = 0;
-    for (Component* c : m_updateList) {
-        if (!c) continue;
-        c->m_updateIndex = static_cast<int>(out);
-        m_updateList[out++] = c;
+void Engine::CompactUpdateLists() {
+    for (const bool late : {false, true}) {
+        PhaseList& list = late ? m_lateUpdates : m_updates;
+        if (list.holes == 0) continue;
+        size_t out = 0;
+        for (Component* c : list.items) {
+            if (!c) continue;
+            IndexIn(c, late) = static_cast<int>(out);
+            list.items[out++] = c;
+        }
+        list.items.resize(out);
+        list.holes = 0;
     }
-    m_updateList.resize(out);
-    m_updateHoles = 0;
 }
 
 void Engine::QueueStart(Component* component) {
+    if (component->m_startIndex >= 0) return;
+    component->m_startIndex = static_cast<int>(m_startQueue.size());
     m_startQueue.push_back(component);
 }
 

@@ -104,7 +104,12 @@ public:
     void QueueDestroy(Object* object);
     void ListForUpdate(Component* component);
     void UnlistForUpdate(Component* component);
+    // Takes a component off one per-frame list (its type has no Update or no LateUpdate).
+    void UnlistPhase(Component* component, bool late);
     void QueueStart(Component* component);
+    // Components on the per-frame lists (tests and benchmarks check that idle ones stay off).
+    size_t updateListSize() const { return m_updates.items.size() - m_updates.holes; }
+    size_t lateUpdateListSize() const { return m_lateUpdates.items.size() - m_lateUpdates.holes; }
     void Adopt(std::unique_ptr<GameObject> object);
     std::unique_ptr<GameObject> Release(GameObject* object);
     void ForEachLiveComponent(const std::function<void(Component&)>& visit);
@@ -112,9 +117,16 @@ public:
 private:
     explicit Engine(EngineConfig config);
     void AdvanceTime(float forcedSeconds);
+    // Components with an Update (or a LateUpdate) in enable order. A removal leaves a hole (null),
+    // so the walk in progress stays valid; holes are compacted after the frame.
+    struct PhaseList {
+        std::vector<Component*> items;
+        size_t holes = 0;
+    };
+    static int& IndexIn(Component* component, bool late);
     void RunStarts();
     void RunUpdates(bool late);
-    void CompactUpdateList();
+    void CompactUpdateLists();
     void DestroyTree(GameObject* go);
     void DestroyComponent(Component* c);
 
@@ -131,10 +143,11 @@ private:
     std::vector<std::unique_ptr<GameObject>> m_ownedObjects;  // every object, owned here
     std::vector<std::pair<Object*, ObjectId>> m_destroyQueue;
     std::vector<std::pair<Object*, ObjectId>> m_destroyScratch;
-    std::vector<Component*> m_updateList;  // null entries are holes, compacted after the frame
+    PhaseList m_updates;
+    PhaseList m_lateUpdates;
+    // Components enabled and not started yet; null entries were removed. Starts that enable more
+    // components append to it and run in the same pass.
     std::vector<Component*> m_startQueue;
-    std::vector<Component*> m_startScratch;
-    size_t m_updateHoles = 0;
     std::vector<std::function<void()>> m_beforeSceneLoad;
     bool m_beforeSceneLoadDone = false;
 

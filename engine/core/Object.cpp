@@ -14,10 +14,6 @@ Object::~Object() {
     ObjectTable::Instance().Free(m_id);
 }
 
-bool Object::IsAlive() const {
-    return ObjectTable::Instance().IsAlive(m_id);
-}
-
 void Object::MarkDestroyed() {
     ObjectTable::Instance().MarkDead(m_id);
     if (Engine::Exists()) Engine::Get().QueueDestroy(this);

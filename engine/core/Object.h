@@ -24,8 +24,8 @@ public:
     // Stable identifier, unique for the life of the process, never reused.
     int GetInstanceID() const { return m_instanceId; }
     ObjectId Id() const { return m_id; }
-    // False from the moment Destroy is called.
-    bool IsAlive() const;
+    // False from the moment Destroy is called. Inline: the frame loop asks it for every component.
+    bool IsAlive() const { return m_alive; }
 
     const std::string& name() const { return m_name; }
     void SetName(std::string name) { m_name = std::move(name); }
@@ -47,6 +47,7 @@ private:
     friend class Engine;
     ObjectId m_id;
     int m_instanceId = 0;
+    bool m_alive = false;  // mirrors the slot's state; the table keeps both in step
     std::string m_name;
 };
 

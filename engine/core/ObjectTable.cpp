@@ -19,6 +19,7 @@ ObjectId ObjectTable::Insert(Object* object) {
     Slot& slot = m_slots[index];
     slot.object = object;
     slot.alive = true;
+    object->m_alive = true;
     ++m_liveCount;
     return {index, slot.generation};
 }
@@ -28,6 +29,7 @@ void ObjectTable::MarkDead(ObjectId id) {
     Slot& slot = m_slots[id.index];
     if (slot.generation != id.generation || !slot.alive) return;
     slot.alive = false;
+    slot.object->m_alive = false;
     --m_liveCount;
 }
 
@@ -37,6 +39,7 @@ void ObjectTable::Free(ObjectId id) {
     if (slot.generation != id.generation) return;
     if (slot.alive) --m_liveCount;
     slot.alive = false;
+    if (slot.object) slot.object->m_alive = false;
     slot.object = nullptr;
     ++slot.generation;
     m_free.push_back(id.index);

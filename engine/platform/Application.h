@@ -26,6 +26,7 @@ struct ApplicationFacts {
     int refreshRate = 60;
     Rect safeArea{0, 0, 540, 960};  // in pixels, origin bottom-left
     ScreenOrientation orientation = ScreenOrientation::Portrait;
+    // A development build, with the testers' tools; the front-ends set it from CITY_DEV_BUILD.
     bool isDebugBuild = true;
 };
 

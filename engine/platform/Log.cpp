@@ -10,10 +10,14 @@ std::vector<LogCapture*>& Captures() {
     return captures;
 }
 bool g_echo = true;
+bool g_debugEcho = false;
+int g_debugCaptures = 0;
 }  // namespace
 
 const char* ToString(LogLevel level) {
     switch (level) {
+        case LogLevel::Debug:
+            return "Debug";
         case LogLevel::Info:
             return "Info";
         case LogLevel::Warning:
@@ -27,7 +31,9 @@ const char* ToString(LogLevel level) {
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
-    for (LogCapture* capture : Captures()) capture->m_lines.push_back({level, std::string(text)});
+    for (LogCapture* capture : Captures())
+        if (level >= capture->m_lowest) capture->m_lines.push_back({level, std::string(text)});
+    if (level == LogLevel::Debug && !g_debugEcho) return;
     if (g_echo) {
         if (level == LogLevel::Info)
             std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
@@ -52,11 +58,19 @@ void Log::SetEchoToStderr(bool echo) {
 bool Log::EchoToStderr() {
     return g_echo;
 }
+void Log::SetDebugToStderr(bool echo) {
+    g_debugEcho = echo;
+}
+bool Log::DebugWanted() {
+    return (g_debugEcho && g_echo) || g_debugCaptures > 0;
+}
 
-LogCapture::LogCapture() {
+LogCapture::LogCapture(LogLevel lowest) : m_lowest(lowest) {
     Captures().push_back(this);
+    if (m_lowest == LogLevel::Debug) ++g_debugCaptures;
 }
 LogCapture::~LogCapture() {
+    if (m_lowest == LogLevel::Debug) --g_debugCaptures;
     auto& captures = Captures();
     captures.erase(std::remove(captures.begin(), captures.end(), this), captures.end());
 }

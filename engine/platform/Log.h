@@ -1,5 +1,7 @@
 #pragma once
-// The engine log: four levels, each line exactly as the caller wrote it. Tests capture lines.
+// The engine log: five levels, each line exactly as the caller wrote it. Tests capture lines.
+// Debug lines (chatter such as every house that grows) are dropped unless someone asked for them:
+// the front-ends' --verbose, or a capture made for them.
 #include <exception>
 #include <functional>
 #include <string>
@@ -8,7 +10,7 @@
 
 namespace engine {
 
-enum class LogLevel { Info, Warning, Error, Exception };
+enum class LogLevel { Debug, Info, Warning, Error, Exception };
 
 const char* ToString(LogLevel level);
 
@@ -19,6 +21,9 @@ struct LogLine {
 
 class Log {
 public:
+    static void Debug(std::string_view text) {
+        if (DebugWanted()) Write(LogLevel::Debug, text);
+    }
     static void Info(std::string_view text) { Write(LogLevel::Info, text); }
     static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
     static void Error(std::string_view text) { Write(LogLevel::Error, text); }
@@ -28,6 +33,10 @@ public:
     // When false, lines reach only the captures (keeps test output quiet).
     static void SetEchoToStderr(bool echo);
     static bool EchoToStderr();
+    // Debug lines reach stderr too (off by default).
+    static void SetDebugToStderr(bool echo);
+    // Whether a debug line would reach anyone; callers skip building costly texts when not.
+    static bool DebugWanted();
 };
 
 // The message of a caught exception, for log lines ("unknown exception" when it is not std::exception).
@@ -36,7 +45,8 @@ std::string DescribeException(const std::exception_ptr& failure);
 // Records every line written while it lives. Captures nest; each sees all lines.
 class LogCapture {
 public:
-    LogCapture();
+    // Records lines from the given level up; LogLevel::Debug also records debug lines.
+    explicit LogCapture(LogLevel lowest = LogLevel::Info);
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
@@ -51,6 +61,7 @@ public:
 private:
     friend class Log;
     std::vector<LogLine> m_lines;
+    LogLevel m_lowest;
 };
 
 }  // namespace engine

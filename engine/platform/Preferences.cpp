@@ -1,194 +1,19 @@
 #include "engine/platform/Preferences.h"
 
-#include <sqlite3.h>
-
-#include <filesystem>
-#include <limits>
-#include <system_error>
-
 #include "engine/platform/Log.h"
 
 namespace engine {
-namespace {
 
-// Stored next to each value so a read of the wrong type can fall back to its default.
-enum class StoredType : int { String = 0, Int = 1, Float = 2 };
+Preferences::Preferences(std::string databasePath)
+    : Preferences(databasePath, CreateDefaultPreferencesBackend(databasePath)) {}
 
-// Owns one prepared statement; finalising a null statement is a no-op.
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) { m_rc = sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr); }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    bool ok() const { return m_rc == SQLITE_OK && m_stmt != nullptr; }
-    sqlite3_stmt* get() const { return m_stmt; }
-    void BindText(int index, std::string_view text) {
-        sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-    }
-
-private:
-    sqlite3_stmt* m_stmt = nullptr;
-    int m_rc = SQLITE_ERROR;
-};
-
-bool Exec(sqlite3* db, const char* sql, std::string& error) {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
-    error = message ? message : sqlite3_errmsg(db);
-    sqlite3_free(message);
-    return false;
+Preferences::Preferences(std::string path, std::unique_ptr<PreferencesBackend> backend)
+    : m_path(std::move(path)), m_backend(std::move(backend)) {
+    m_open = m_backend && m_backend->Open(m_values);
+    if (!m_open) m_values.clear();
 }
 
-std::string ColumnText(sqlite3_stmt* stmt, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
-}
-
-bool IsCorruption(int code) {
-    int primary = code & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-}
-
-}  // namespace
-
-Preferences::Preferences(std::string databasePath) : m_path(std::move(databasePath)) {
-    Open();
-}
-
-Preferences::~Preferences() {
-    Close();
-}
-
-void Preferences::Close() {
-    if (m_db) sqlite3_close(m_db);
-    m_db = nullptr;
-}
-
-void Preferences::Open() {
-    std::error_code ec;
-    std::filesystem::path file(m_path);
-    if (file.has_parent_path()) {
-        std::filesystem::create_directories(file.parent_path(), ec);
-        if (ec) Log::Error("Preferences: cannot create the folder of '" + m_path + "': " + ec.message());
-    }
-    std::string error;
-    bool corrupt = false;
-    if (TryOpen(error, corrupt)) return;
-    Close();
-    m_values.clear();
-    if (!corrupt) {
-        // Not ours to move (no permission, locked, ...): run from memory so the game still plays.
-        Log::Error("Preferences: cannot open '" + m_path + "': " + error + "; changes will not be saved");
-        return;
-    }
-    Log::Error("Preferences: '" + m_path + "' is not a valid database (" + error + "); moving it aside");
-    MoveCorruptFileAside();
-    if (!TryOpen(error, corrupt)) {
-        Close();
-        m_values.clear();
-        Log::Error("Preferences: cannot create '" + m_path + "': " + error + "; changes will not be saved");
-    }
-}
-
-bool Preferences::TryOpen(std::string& error, bool& corrupt) {
-    corrupt = false;
-    m_failedIntegrity = false;
-    if (!TryOpenChecked(error)) {
-        corrupt = m_failedIntegrity || (m_db && IsCorruption(sqlite3_extended_errcode(m_db)));
-        return false;
-    }
-    return true;
-}
-
-bool Preferences::TryOpenChecked(std::string& error) {
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
-    if (sqlite3_open_v2(m_path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
-        error = m_db ? sqlite3_errmsg(m_db) : "out of memory";
-        return false;
-    }
-    sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, 2000);
-    // WAL with FULL sync: every commit is on disk before Save returns, so a power cut loses at most
-    // the flush in progress, and a torn write is rolled back by the WAL checksums.
-    if (!Exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", error)) return false;
-    if (!Exec(m_db,
-              "CREATE TABLE IF NOT EXISTS preferences ("
-              "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID;",
-              error))
-        return false;
-    {
-        Statement check(m_db, "PRAGMA quick_check;");
-        if (!check.ok()) {
-            error = sqlite3_errmsg(m_db);
-            return false;
-        }
-        int rc = sqlite3_step(check.get());
-        if (rc != SQLITE_ROW) {
-            error = sqlite3_errmsg(m_db);
-            return false;
-        }
-        std::string verdict = ColumnText(check.get(), 0);
-        if (verdict != "ok") {
-            error = "integrity check failed: " + verdict;
-            m_failedIntegrity = true;
-            return false;
-        }
-    }
-    return LoadAll(error);
-}
-
-void Preferences::MoveCorruptFileAside() {
-    std::error_code ec;
-    std::string target = m_path + ".corrupt";
-    // Never overwrite an earlier broken copy: it is the player's data too.
-    for (int n = 1; std::filesystem::exists(target, ec); ++n)
-        target = m_path + ".corrupt." + std::to_string(n);
-    std::filesystem::rename(m_path, target, ec);
-    if (ec) {
-        Log::Error("Preferences: cannot move '" + m_path + "' aside: " + ec.message());
-        return;
-    }
-    Log::Error("Preferences: moved '" + m_path + "' to '" + target + "'");
-    // A journal left by the broken file must not be replayed into the new one.
-    std::filesystem::rename(m_path + "-wal", target + "-wal", ec);
-    std::filesystem::remove(m_path + "-shm", ec);
-    std::filesystem::remove(m_path + "-journal", ec);
-}
-
-bool Preferences::LoadAll(std::string& error) {
-    Statement select(m_db, "SELECT key, type, value FROM preferences;");
-    if (!select.ok()) {
-        error = sqlite3_errmsg(m_db);
-        return false;
-    }
-    int rc;
-    while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
-        std::string key = ColumnText(select.get(), 0);
-        switch (static_cast<StoredType>(sqlite3_column_int(select.get(), 1))) {
-            case StoredType::String:
-                m_values[key] = ColumnText(select.get(), 2);
-                break;
-            case StoredType::Int:
-                m_values[key] = static_cast<int32_t>(sqlite3_column_int64(select.get(), 2));
-                break;
-            case StoredType::Float:
-                // SQLite keeps NaN as NULL.
-                m_values[key] = sqlite3_column_type(select.get(), 2) == SQLITE_NULL
-                                    ? std::numeric_limits<float>::quiet_NaN()
-                                    : static_cast<float>(sqlite3_column_double(select.get(), 2));
-                break;
-            default:
-                Log::Warning("Preferences: skipping key '" + key + "' of unknown type in '" + m_path + "'");
-        }
-    }
-    if (rc != SQLITE_DONE) {
-        error = sqlite3_errmsg(m_db);
-        return false;
-    }
-    return true;
-}
+Preferences::~Preferences() = default;
 
 const Preferences::Value* Preferences::Find(std::string_view key) const {
     auto it = m_values.find(key);
@@ -247,56 +72,17 @@ void Preferences::DeleteAll() {
 
 bool Preferences::Save() {
     if (!m_pendingDeleteAll && m_pending.empty()) return true;
-    if (!m_db) {
+    if (!m_open) {
         Log::Error("Preferences: cannot save to '" + m_path + "': the database is not open");
         return false;
     }
     std::string error;
-    if (!Exec(m_db, "BEGIN IMMEDIATE;", error)) {
-        Log::Error("Preferences: cannot save to '" + m_path + "': " + error);
-        return false;
-    }
-    if (!WritePending(error) || !Exec(m_db, "COMMIT;", error)) {
-        std::string ignored;
-        Exec(m_db, "ROLLBACK;", ignored);
+    if (!m_backend->Commit(m_values, m_pending, m_pendingDeleteAll, error)) {
         Log::Error("Preferences: cannot save to '" + m_path + "': " + error);
         return false;
     }
     m_pending.clear();
     m_pendingDeleteAll = false;
-    return true;
-}
-
-bool Preferences::WritePending(std::string& error) {
-    if (m_pendingDeleteAll && !Exec(m_db, "DELETE FROM preferences;", error)) return false;
-    Statement upsert(m_db, "INSERT OR REPLACE INTO preferences (key, type, value) VALUES (?1, ?2, ?3);");
-    Statement remove(m_db, "DELETE FROM preferences WHERE key = ?1;");
-    if (!upsert.ok() || !remove.ok()) {
-        error = sqlite3_errmsg(m_db);
-        return false;
-    }
-    for (const auto& [key, value] : m_pending) {
-        Statement& stmt = value ? upsert : remove;
-        sqlite3_reset(stmt.get());
-        sqlite3_clear_bindings(stmt.get());
-        stmt.BindText(1, key);
-        if (value) {
-            if (const auto* text = std::get_if<std::string>(&*value)) {
-                sqlite3_bind_int(stmt.get(), 2, static_cast<int>(StoredType::String));
-                stmt.BindText(3, *text);
-            } else if (const auto* number = std::get_if<int32_t>(&*value)) {
-                sqlite3_bind_int(stmt.get(), 2, static_cast<int>(StoredType::Int));
-                sqlite3_bind_int64(stmt.get(), 3, *number);
-            } else {
-                sqlite3_bind_int(stmt.get(), 2, static_cast<int>(StoredType::Float));
-                sqlite3_bind_double(stmt.get(), 3, static_cast<double>(std::get<float>(*value)));
-            }
-        }
-        if (sqlite3_step(stmt.get()) != SQLITE_DONE) {
-            error = sqlite3_errmsg(m_db);
-            return false;
-        }
-    }
     return true;
 }
 

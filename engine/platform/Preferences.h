@@ -1,14 +1,13 @@
 #pragma once
-// The engine's key-value preference store: string, int and float values under string keys, kept in
-// an SQLite database. Changes are visible at once and reach the disk only with Save().
+// The engine's key-value preference store: string, int and float values under string keys, kept by
+// the platform's back-end (an SQLite database on the desktop, the browser's storage on the web).
+// Changes are visible at once and reach the disk only with Save().
 #include <cstdint>
-#include <map>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <variant>
 
-struct sqlite3;
+#include "engine/platform/PreferencesBackend.h"
 
 namespace engine {
 
@@ -16,6 +15,8 @@ class Preferences {
 public:
     // Opens (or creates) the database; a file that is not a valid database is moved aside.
     explicit Preferences(std::string databasePath);
+    // A store on the given back-end; path only names it in log lines.
+    Preferences(std::string path, std::unique_ptr<PreferencesBackend> backend);
     ~Preferences();
     Preferences(const Preferences&) = delete;
     Preferences& operator=(const Preferences&) = delete;
@@ -40,25 +41,17 @@ public:
     const std::string& path() const { return m_path; }
 
 private:
-    using Value = std::variant<std::string, int32_t, float>;
+    using Value = PreferenceValue;
 
-    void Open();
-    bool TryOpen(std::string& error, bool& corrupt);
-    bool TryOpenChecked(std::string& error);
-    void MoveCorruptFileAside();
-    bool LoadAll(std::string& error);
-    bool WritePending(std::string& error);
-    void Close();
     const Value* Find(std::string_view key) const;
     void Put(std::string_view key, Value value);
 
     std::string m_path;
-    sqlite3* m_db = nullptr;
-    std::map<std::string, Value, std::less<>> m_values;  // the whole table, with pending changes applied
-    // Keys changed since the last flush: a value to write, or nullopt to delete.
-    std::map<std::string, std::optional<Value>, std::less<>> m_pending;
+    std::unique_ptr<PreferencesBackend> m_backend;
+    bool m_open = false;     // the back-end opened: saves can reach it
+    PreferenceMap m_values;  // the whole table, with pending changes applied
+    PreferenceChanges m_pending;
     bool m_pendingDeleteAll = false;
-    bool m_failedIntegrity = false;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
-// Asynchronous HTTP(S) GET and POST. Requests run on a small pool of worker threads; their results
-// are handed over on the main thread by Poll(), which the frame loop calls once per frame.
+// Asynchronous HTTP(S) GET and POST. Requests run on the platform's transport (worker threads on the
+// desktop, fetch in the browser); their results are handed over on the main thread by Poll(), which
+// the frame loop calls once per frame.
 // Certificates are always verified, and plain http is refused for any host but this machine's
 // loopback (local test servers). Request bodies and header values are never logged.
 #include <memory>
@@ -12,6 +13,8 @@
 #include "engine/platform/WebRequest.h"
 
 namespace engine {
+
+class WebTransport;
 
 class WebRequests {
 public:
@@ -50,14 +53,13 @@ public:
 
 private:
     friend class WebRequest;
-    struct Pool;  // the worker side: queues, threads, the stopper
     std::shared_ptr<WebRequest> Start(std::string method, std::string url, std::string body,
                                       std::string contentType, WebRequestOptions options,
                                       WebCallback callback);
     void Abort(WebRequest& request);
     void RemoveInFlight(WebRequest& request);
 
-    std::unique_ptr<Pool> m_pool;
+    std::unique_ptr<WebTransport> m_pool;                 // the sending side
     std::vector<std::shared_ptr<WebRequest>> m_inFlight;  // started and not yet done
     std::vector<std::shared_ptr<WebJob>> m_polling;       // reused by Poll()
     bool m_inPoll = false;

@@ -20,6 +20,8 @@ public:
     // The content path the scene was read from (empty for scenes made in code).
     const std::string& path() const { return m_path; }
     bool isLoaded() const { return m_loaded; }
+    // Bad parts met reading the scene's file and what it references (0 when it read cleanly).
+    int loadErrors() const { return m_loadErrors; }
     // The set of objects kept across single loads; it is not one of the loaded scenes.
     bool isPersistentSet() const { return m_persistentSet; }
 
@@ -41,6 +43,7 @@ private:
     std::string m_path;
     bool m_persistentSet;
     bool m_loaded = false;
+    int m_loadErrors = 0;
     std::vector<GameObject*> m_roots;
 };
 

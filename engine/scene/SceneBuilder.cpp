@@ -111,6 +111,11 @@ public:
 
     GameObject* BuildObject(const Json& entry, FileContext& ctx, Scene* scene, Transform* parent, int depth);
     void ReadAllFields();
+    int ErrorCount() const {
+        int total = 0;
+        for (const auto& ctx : m_contexts) total += ctx->errors;
+        return total;
+    }
 
 private:
     GameObject* NewObject(const std::string& name, Scene* scene, Transform* parent);
@@ -304,30 +309,33 @@ void SceneBuilderWork::ReadAllFields() {
 }
 
 std::vector<GameObject*> SceneBuilder::Build(const Json& document, const std::string& fileName, Scene* scene,
-                                             Transform* parent, ResourceCache& resources) {
+                                             Transform* parent, ResourceCache& resources, int* errors) {
     std::vector<GameObject*> roots;
     SceneBuilderWork work(resources);
     FileContext& ctx = work.NewContext(fileName);
     if (!document.is_object() || !document.contains("objects") || !document["objects"].is_array()) {
         ctx.At("-");
         ctx.Error("the file needs an \"objects\" array");
+        if (errors) *errors = work.ErrorCount();
         return roots;
     }
     for (const Json& entry : document["objects"])
         if (GameObject* go = work.BuildObject(entry, ctx, scene, parent, 0)) roots.push_back(go);
     work.ReadAllFields();
+    if (errors) *errors = work.ErrorCount();
     return roots;
 }
 
 std::vector<GameObject*> SceneBuilder::BuildFromText(const std::string& text, const std::string& fileName,
                                                      Scene* scene, Transform* parent,
-                                                     ResourceCache& resources) {
+                                                     ResourceCache& resources, int* errors) {
     Json document = Json::parse(text, nullptr, false);
     if (document.is_discarded()) {
         Log::Error(fmt::format("[Data] {}: not valid JSON; the file is refused", fileName));
+        if (errors) *errors = 1;
         return {};
     }
-    return Build(document, fileName, scene, parent, resources);
+    return Build(document, fileName, scene, parent, resources, errors);
 }
 
 void SceneBuilder::WakeUp(GameObject* root) {

@@ -17,11 +17,13 @@ class SceneBuilder {
 public:
     // Builds every object of the document ({"objects": [...]}) as roots of scene, or under parent.
     // Bad parts are logged (file, object, field) and skipped; returns the roots that were built.
+    // errors, when given, receives the number of bad parts (those of the templates used included).
     static std::vector<GameObject*> Build(const Json& document, const std::string& fileName, Scene* scene,
-                                          Transform* parent, ResourceCache& resources);
-    // Parses text first; a syntax error refuses the whole file with one log line.
+                                          Transform* parent, ResourceCache& resources, int* errors = nullptr);
+    // Parses text first; a syntax error refuses the whole file with one log line (one error).
     static std::vector<GameObject*> BuildFromText(const std::string& text, const std::string& fileName,
-                                                  Scene* scene, Transform* parent, ResourceCache& resources);
+                                                  Scene* scene, Transform* parent, ResourceCache& resources,
+                                                  int* errors = nullptr);
     // Turns the lifecycle on for a built tree and activates it as its parent allows.
     static void WakeUp(GameObject* root);
 };

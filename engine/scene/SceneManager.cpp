@@ -47,7 +47,7 @@ std::unique_ptr<Scene> SceneManager::ReadScene(const std::string& nameOrPath) {
     const std::string relative = ScenePathFor(nameOrPath);
     ResourceCache& resources = Engine::Get().resources();
     std::optional<std::string> text;
-    // A path ending in .json may also be a file outside the content folder (the runner's --scene FILE).
+    // A path ending in .json names a file inside the content folder, relative to it.
     if (relative == nameOrPath && !resources.Resolve(relative)) {
         Log::Error(fmt::format("[Scenes] Scene path '{}' leaves the content folder", nameOrPath));
         return nullptr;
@@ -62,7 +62,7 @@ std::unique_ptr<Scene> SceneManager::ReadScene(const std::string& nameOrPath) {
         name = name.substr(slash + 1);
     if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0) name.resize(name.size() - 5);
     auto scene = std::make_unique<Scene>(m_nextHandle++, name, relative);
-    SceneBuilder::BuildFromText(*text, relative, scene.get(), nullptr, resources);
+    SceneBuilder::BuildFromText(*text, relative, scene.get(), nullptr, resources, &scene->m_loadErrors);
     return scene;
 }
 

@@ -264,8 +264,9 @@ void HouseGrid::TryToUpgradeCell(const HouseCell& cell, const std::vector<const 
                 HouseSlot* covered = GetCell({cell.position.x + i, cell.position.y + j});
                 if (!covered) continue;
                 if (i == 0 && j == 0) {
-                    engine::Log::Info("Cell '" + CellText(cell.position) + "' is upgraded to '" +
-                                      upgrade->resourcePath() + "'");
+                    if (engine::Log::DebugWanted())
+                        engine::Log::Debug("Cell '" + CellText(cell.position) + "' is upgraded to '" +
+                                           upgrade->resourcePath() + "'");
                     covered->SetHouseConfig(upgrade, animated, delay);
                 } else {
                     covered->SetHouseConfig(nullptr, animated, delay);

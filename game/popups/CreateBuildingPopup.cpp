@@ -76,10 +76,11 @@ void CreateBuildingPopup::Show(const std::string& slotId) {
     }
     m_slotId = slotId;
     m_isOpen = true;
+    // The panel wakes first, so the looks its parts apply as they wake come before the cards' own.
+    if (PopupAnimation* animation = m_animation.Get()) animation->PlayAppearance(m_appearanceClip);
     SetupCards(false);
     Play(m_onAppearanceEffect);
     Stop(m_onDisappearanceEffect);
-    if (PopupAnimation* animation = m_animation.Get()) animation->PlayAppearance(m_appearanceClip);
 }
 
 void CreateBuildingPopup::SetupCards(bool excludeCurrentOptions) {

@@ -1,6 +1,7 @@
 #include "game/popups/PopupTypes.h"
 
 #include "engine/scene/TypeRegistry.h"
+#include "game/core/BackButton.h"
 #include "game/popups/BuildingPopupsOpener.h"
 #include "game/popups/CreateBuildingPopup.h"
 #include "game/popups/CreateBuildingPopupCard.h"
@@ -19,6 +20,8 @@ void RegisterPopupTypes() {
     using engine::TypeRegistry;
     // The popups' panels, cards and buttons are procedural polygons.
     Brisk::ProceduralPolygons::RegisterProceduralPolygonTypes();
+    // Every popup that can be closed takes the back key.
+    TypeRegistry::RegisterComponent<BackButton>("BackButton");
     TypeRegistry::RegisterComponent<PopupAnimation>("PopupAnimation");
     TypeRegistry::RegisterComponent<SimpleButtonEffects>("SimpleButtonEffects");
     TypeRegistry::RegisterComponent<SimplePopup>("SimplePopup");

@@ -142,11 +142,13 @@ void UpgradeBuildingPopup::Show(BuildingSlot& slot) {
         return;
     }
     m_slot = &slot;
+    // The panel wakes first: its stylizers apply their looks as they wake, and the building's
+    // colours set below must come after them.
+    if (PopupAnimation* animation = m_animation.Get()) animation->PlayAppearance(m_appearanceClip);
     SetActive(m_debugButtons, engine::Application::isDebugBuild());
     UpdatePopupVisuals(false, false, false);
     Play(m_onAppearanceEffect);
     Stop(m_onDisappearanceEffect);
-    if (PopupAnimation* animation = m_animation.Get()) animation->PlayAppearance(m_appearanceClip);
 }
 
 void UpgradeBuildingPopup::CleanUp() {

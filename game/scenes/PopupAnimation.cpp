@@ -27,6 +27,7 @@ void PopupAnimationClip::Reflect(engine::TypeBuilder<PopupAnimationClip>& t) {
 void PopupAnimation::Reflect(engine::TypeBuilder<PopupAnimation>& t) {
     t.Field("m_clips", &PopupAnimation::m_clips)
         .Field("m_target", &PopupAnimation::m_target)
+        .Field("m_scaleTarget", &PopupAnimation::m_scaleTarget)
         .Field("m_canvasGroup", &PopupAnimation::m_canvasGroup);
 }
 
@@ -116,7 +117,8 @@ void PopupAnimation::Finish() {
 
 void PopupAnimation::ApplyScale(float value) {
     if (!std::isfinite(value)) return;
-    Target()->transform().SetLocalScale(engine::Vec3(value));
+    engine::Transform* scaled = m_scaleTarget.Get();
+    (scaled ? *scaled : Target()->transform()).SetLocalScale(engine::Vec3(value));
 }
 
 void PopupAnimation::ApplyAlpha(float value) {

@@ -61,6 +61,8 @@ private:
     std::vector<PopupAnimationClip> m_clips;
     // The panel shown and hidden; this object when not set.
     engine::Ref<engine::GameObject> m_target;
+    // Takes the scale ramp (the panel, not the backdrop behind it); the target when not set.
+    engine::Ref<engine::Transform> m_scaleTarget;
     // Optional: takes the alpha ramp.
     engine::Ref<engine::CanvasGroup> m_canvasGroup;
 

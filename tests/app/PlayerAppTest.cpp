@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "app/player/AudioPlayer.h"
 #include "app/player/PlayerApp.h"
@@ -102,6 +103,35 @@ TEST_F(PlayerSession, BadStartsEndCleanlyWithALogLine) {
         EXPECT_EQ(app.Run(), 1);
         EXPECT_TRUE(log.Contains("missing.txt"));
     }
+    {
+        // Runs to its end and saves, but a screenshot it could not write is a failed run.
+        App::PlayerOptions options = Offscreen(m_dir / "data");
+        options.frames = 3;
+        options.screenshots = {{2, (m_dir / "no-such-folder" / "shot.png").string()}};
+        engine::LogCapture log;
+        App::PlayerApp app(options);
+        EXPECT_EQ(app.Run(), 1);
+        EXPECT_TRUE(log.Contains("[Player] 3 frames of 'Sandbox'"));
+        EXPECT_TRUE(log.Contains("1 screenshot(s) could not be written"));
+    }
+    {
+        App::PlayerOptions options = Offscreen(m_dir / "data");
+        options.scene = "/etc/passwd.json";
+        engine::LogCapture log;
+        App::PlayerApp app(options);
+        EXPECT_EQ(app.Run(), 1);
+        EXPECT_TRUE(log.Contains("outside the content folder"));
+    }
+}
+
+TEST_F(PlayerSession, AnAbsoluteSceneFileInsideTheContentFolderPlays) {
+    App::PlayerOptions options = Offscreen(m_dir / "data");
+    options.scene = std::string(CITY_CONTENT_DIR) + "/scenes/Sandbox.json";
+    options.frames = 2;
+    engine::LogCapture log;
+    App::PlayerApp app(options);
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_TRUE(log.Contains("[Player] 2 frames of 'Sandbox'"));
 }
 
 TEST(PlayerOptions, CommandLines) {
@@ -123,23 +153,28 @@ TEST(PlayerOptions, CommandLines) {
         {{"--safe-insets", "1,2,3"}, false},
         {{"--bench-frames", "0"}, false},
         {{"--fly"}, false},
+        // A screenshot the run never reaches is refused up front, not warned about at the end.
+        {{"--frames", "10", "--screenshot-at", "11:late.png"}, false},
+        {{"--frames", "10", "--screenshot-at", "10:last.png"}, true},
     };
     for (const Case& c : cases) {
         std::vector<const char*> argv = {"city-player"};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         App::PlayerOptions options;
-        std::string error;
-        EXPECT_EQ(App::PlayerOptions::Parse(static_cast<int>(argv.size()), argv.data(), options, error), c.ok)
-            << c.args[0] << " " << error;
+        std::ostringstream out, err;
+        const auto outcome =
+            App::PlayerOptions::Parse(static_cast<int>(argv.size()), argv.data(), options, out, err);
+        EXPECT_EQ(outcome.run, c.ok) << c.args[0] << " " << err.str();
+        EXPECT_EQ(outcome.exitCode, c.ok ? 0 : 2) << c.args[0];
         if (!c.ok) {
-            EXPECT_FALSE(error.empty());
+            EXPECT_FALSE(err.str().empty());
         }
     }
     App::PlayerOptions options;
-    std::string error;
+    std::ostringstream out, err;
     const char* argv[] = {"city-player", "--screen",      "720x1280", "--screenshot-at",
                           "9:b.png",     "--safe-insets", "0,44,0,34"};
-    ASSERT_TRUE(App::PlayerOptions::Parse(7, argv, options, error));
+    ASSERT_TRUE(App::PlayerOptions::Parse(7, argv, options, out, err).run) << err.str();
     EXPECT_EQ(options.width, 720);
     EXPECT_EQ(options.height, 1280);
     ASSERT_EQ(options.screenshots.size(), 1u);

@@ -10,9 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "engine/platform/DocumentPreferencesBackend.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Preferences.h"
 
@@ -247,6 +252,156 @@ TEST_F(PreferencesTest, KillDuringFlushLeavesOneWholeBatch) {
         for (int k = 1; k < kKeys; ++k) ASSERT_EQ(prefs.GetInt("k" + std::to_string(k), -1), stored) << k;
         EXPECT_EQ(IntegrityCheck(path), "ok");
     }
+}
+
+// The browser's back-end keeps the store as one document in named text slots; here the slots are a
+// map, and a failing write stands for a full or refused storage.
+struct MemorySlots {
+    std::map<std::string, std::string> texts;
+    bool failWrites = false;
+    bool failReads = false;
+
+    engine::DocumentPreferencesBackend::Slots Make() {
+        return {[this](const std::string& name, std::string& error) -> std::optional<std::string> {
+                    if (failReads) {
+                        error = "storage is disabled";
+                        return std::nullopt;
+                    }
+                    auto it = texts.find(name);
+                    return it == texts.end() ? std::nullopt : std::optional<std::string>(it->second);
+                },
+                [this](const std::string& name, const std::string& text, std::string& error) {
+                    if (failWrites) {
+                        error = "quota exceeded";
+                        return false;
+                    }
+                    texts[name] = text;
+                    return true;
+                },
+                [this](const std::string& name) { texts.erase(name); }};
+    }
+    std::unique_ptr<engine::Preferences> Open() {
+        return std::make_unique<engine::Preferences>(
+            "city", std::make_unique<engine::DocumentPreferencesBackend>("city", Make()));
+    }
+};
+
+TEST(DocumentPreferencesTest, EveryValueSurvivesACommitAndReopen) {
+    const std::string withNul("a\0b", 3);
+    const std::string notUtf8("\xff\xfe raw \xc3", 8);
+    const std::string longText(200000, 'y');
+    MemorySlots slots;
+    {
+        auto prefs = slots.Open();
+        prefs->SetString("text", "héllo \"wörld\"\n");
+        prefs->SetString("nul", withNul);
+        prefs->SetString("bytes", notUtf8);
+        prefs->SetString("long", longText);
+        prefs->SetString("'; DROP TABLE x; --", "sql-looking key");
+        prefs->SetInt("min", std::numeric_limits<int32_t>::min());
+        prefs->SetInt("max", std::numeric_limits<int32_t>::max());
+        prefs->SetFloat("pi", 3.14159f);
+        prefs->SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+        prefs->SetFloat("inf", -std::numeric_limits<float>::infinity());
+        prefs->SetInt("gone", 1);
+        prefs->DeleteKey("gone");
+        ASSERT_TRUE(prefs->Save());
+    }
+    auto prefs = slots.Open();
+    EXPECT_EQ(prefs->GetString("text"), "héllo \"wörld\"\n");
+    EXPECT_EQ(prefs->GetString("nul"), withNul);
+    EXPECT_EQ(prefs->GetString("bytes"), notUtf8);
+    EXPECT_EQ(prefs->GetString("long"), longText);
+    EXPECT_EQ(prefs->GetString("'; DROP TABLE x; --"), "sql-looking key");
+    EXPECT_EQ(prefs->GetInt("min"), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(prefs->GetInt("max"), std::numeric_limits<int32_t>::max());
+    EXPECT_FLOAT_EQ(prefs->GetFloat("pi"), 3.14159f);
+    EXPECT_TRUE(std::isnan(prefs->GetFloat("nan")));
+    EXPECT_EQ(prefs->GetFloat("inf"), -std::numeric_limits<float>::infinity());
+    EXPECT_FALSE(prefs->HasKey("gone"));
+    EXPECT_EQ(prefs->GetString("pi", "d"), "d");  // another type gives the default
+    EXPECT_EQ(slots.texts.size(), 1u);            // one document, nothing else
+}
+
+TEST(DocumentPreferencesTest, FailedWriteKeepsTheLastDocumentAndRetriesLater) {
+    MemorySlots slots;
+    auto prefs = slots.Open();
+    prefs->SetInt("money", 10);
+    ASSERT_TRUE(prefs->Save());
+    const std::string saved = slots.texts.at("city");
+
+    engine::LogCapture log;
+    engine::Log::SetEchoToStderr(false);
+    slots.failWrites = true;
+    prefs->SetInt("money", 20);
+    prefs->SetInt("slot", 1);
+    EXPECT_FALSE(prefs->Save());
+    engine::Log::SetEchoToStderr(true);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "quota exceeded"), 1);
+    EXPECT_EQ(slots.texts.at("city"), saved);  // the older flush, whole
+    EXPECT_EQ(prefs->GetInt("money"), 20);     // and the change still visible
+
+    slots.failWrites = false;
+    EXPECT_TRUE(prefs->Save());
+    auto reopened = slots.Open();
+    EXPECT_EQ(reopened->GetInt("money"), 20);
+    EXPECT_EQ(reopened->GetInt("slot"), 1);
+}
+
+TEST(DocumentPreferencesTest, UnreadableDocumentsAreMovedAsideAndTheStoreStartsEmpty) {
+    const std::vector<std::string> broken = {"not json at all",
+                                             "[1, 2, 3]",
+                                             "{\"format\": 99, \"values\": {}}",
+                                             "{\"format\": 1}",
+                                             "{\"format\": 1, \"values\": {\"k\": [0, \"ok\"]",
+                                             std::string("\0\0\0", 3)};
+    MemorySlots slots;
+    engine::Log::SetEchoToStderr(false);
+    for (const std::string& text : broken) {
+        slots.texts["city"] = text;
+        engine::LogCapture log;
+        auto prefs = slots.Open();
+        EXPECT_FALSE(prefs->HasKey("k")) << text;
+        EXPECT_GE(log.Count(engine::LogLevel::Error, "not a valid store"), 1) << text;
+        prefs->SetInt("fresh", 1);
+        EXPECT_TRUE(prefs->Save()) << text;
+    }
+    engine::Log::SetEchoToStderr(true);
+    // Every broken text is kept, none over another.
+    EXPECT_EQ(slots.texts.at("city.corrupt"), broken[0]);
+    for (size_t i = 1; i < broken.size(); ++i)
+        EXPECT_EQ(slots.texts.at("city.corrupt." + std::to_string(i)), broken[i]);
+    EXPECT_EQ(slots.Open()->GetInt("fresh"), 1);
+}
+
+TEST(DocumentPreferencesTest, ABadEntryCostsOnlyThatEntry) {
+    MemorySlots slots;
+    slots.texts["city"] = R"({"format":1,"values":{"good":[1,7],"badType":[9,1],"badInt":[1,"x"],)"
+                          R"("huge":[1,99999999999],"hex":[3,"zz"],"f":[2,"nan"]}})";
+    engine::Log::SetEchoToStderr(false);
+    auto prefs = slots.Open();
+    engine::Log::SetEchoToStderr(true);
+    EXPECT_EQ(prefs->GetInt("good"), 7);
+    EXPECT_TRUE(std::isnan(prefs->GetFloat("f", 0)));
+    for (const char* key : {"badType", "badInt", "huge", "hex"}) EXPECT_FALSE(prefs->HasKey(key)) << key;
+    EXPECT_FALSE(slots.texts.count("city.corrupt"));
+}
+
+TEST(DocumentPreferencesTest, StorageThatCannotBeReadRunsFromMemory) {
+    MemorySlots slots;
+    slots.texts["city"] = engine::DocumentPreferencesBackend::Encode({{"money", int32_t{5}}});
+    slots.failReads = true;
+    engine::LogCapture log;
+    engine::Log::SetEchoToStderr(false);
+    auto prefs = slots.Open();
+    prefs->SetInt("money", 6);
+    EXPECT_EQ(prefs->GetInt("money"), 6);
+    EXPECT_FALSE(prefs->Save());
+    engine::Log::SetEchoToStderr(true);
+    EXPECT_GE(log.Count(engine::LogLevel::Error, "changes will not be saved"), 1);
+    // What was stored stays as it was.
+    slots.failReads = false;
+    EXPECT_EQ(slots.Open()->GetInt("money"), 5);
 }
 
 }  // namespace

@@ -471,6 +471,27 @@ TEST_F(BuildingPopupsTest, PanelsSitCentredOnScreenWithTheirButtonsInside) {
     }
 }
 
+TEST_F(BuildingPopupsTest, TheBackdropCoversTheScreenWhileThePanelGrowsAndShrinks) {
+    Slot("empty");
+    create->Show("empty");
+    Frames(2);  // early in the appearance clip
+    const auto rectOf = [&](const char* name) {
+        return Child(CreateRoot(), name)->GetComponent<engine::RectTransform>()->screenRect();
+    };
+    const auto expectFullScreen = [&](const char* when) {
+        const engine::Rect dimmer = rectOf("Dimmer");
+        EXPECT_NEAR(dimmer.width, 1080.0f, 0.5f) << when;
+        EXPECT_NEAR(dimmer.height, 1920.0f, 0.5f) << when;
+    };
+    const engine::Rect growing = rectOf("Panel");
+    expectFullScreen("while the panel grows in");
+    Settle();
+    EXPECT_LT(growing.width, rectOf("Panel").width) << "the panel itself grows in";
+    create->OnCancelPressed();
+    Frames(2);
+    expectFullScreen("while the panel shrinks away");
+}
+
 TEST_F(BuildingPopupsTest, OneSlotTapShowsOnePopup) {
     Game::BuildingSlot* empty = Slot("empty");
     Game::BuildingSlot* built = Slot("built", "", "[3,0,0]");

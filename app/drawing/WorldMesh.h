@@ -1,0 +1,105 @@
+#pragma once
+// The world as the main camera sees it, as triangles for any front-end: mesh shapes flat-shaded by
+// the first light plus the ambient colour, lines as quads, particles as small discs. There is no
+// depth buffer, so things are listed back to front: flat shapes and lines lying on the ground first
+// (lowest first), then every other primitive, line segment and particle by its depth from the
+// camera. Runs of opaque items are marked so a front-end can draw them without blending.
+#include <cstdint>
+#include <vector>
+
+#include "app/drawing/DrawList.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+class Camera;
+class LineRenderer;
+class MeshShape;
+struct MeshPrimitive;
+}  // namespace engine
+
+namespace App {
+
+class WorldMesh {
+public:
+    // Flat things up to this height count as lying on the ground.
+    static constexpr float kGroundHeight = 0.1f;
+
+    struct Counts {
+        int primitives = 0;
+        int lineSegments = 0;
+        int particles = 0;
+        int triangles = 0;
+    };
+
+    // Lists what a width x height screen shows now; the list stays valid until the next Build.
+    const DrawList& Build(int width, int height);
+    // The camera's background (RenderSettings' without a main camera), to clear the screen with.
+    engine::Color clearColor() const { return m_clear; }
+    const DrawList& list() const { return m_list; }
+    const Counts& lastCounts() const { return m_counts; }
+
+    struct Lighting {
+        engine::Vec3 towardsLight{0, 1, 0};  // unit
+        engine::Color light{1, 1, 1, 1};     // colour times intensity
+        engine::Color ambient{0.5f, 0.5f, 0.5f, 1};
+        bool lit = false;  // false: no light, colours are drawn as they are
+    };
+    // The first enabled light and the ambient colour of the render settings.
+    static Lighting CurrentLighting();
+    // base × (ambient + light × max(0, n · towards light)), each channel at most 1.
+    static engine::Color Shade(const engine::Color& base, const engine::Vec3& normal,
+                               const Lighting& lighting);
+
+private:
+    struct View {
+        engine::Vec3 position{0};
+        engine::Quat inverseRotation{1, 0, 0, 0};
+        engine::Vec3 forward{0, 0, 1};
+        engine::Vec2 half{1};
+        float width = 1, height = 1;
+        float nearPlane = 0, farPlane = 1000;
+        float pixelsPerUnit = 1;
+        // x, y in screen pixels (top-left origin), z the depth in world units.
+        engine::Vec3 Project(const engine::Vec3& world) const;
+    };
+    struct Item {
+        float key = 0;  // ground layer: height (ascending); others: depth (descending)
+        bool ground = false;
+        bool opaque = true;
+        uint32_t order = 0;
+        uint32_t firstVertex = 0, vertexCount = 0;
+        uint32_t firstIndex = 0, indexCount = 0;
+    };
+
+    void AddShape(const engine::MeshShape& shape);
+    void AddPrimitive(const engine::MeshPrimitive& primitive, const engine::Vec3& position,
+                      const engine::Quat& rotation, const engine::Vec3& scale);
+    void AddLine(const engine::LineRenderer& line);
+    void AddParticles();
+    void AddPolygon(const int* corners, int count, const engine::Vec3& solidCentre, bool solid,
+                    const engine::Color& color);
+    void AddSegment(engine::Vec2 a, engine::Vec2 b, float halfWidthA, float halfWidthB,
+                    const engine::Color& ca, const engine::Color& cb);
+    void AddDisc(engine::Vec2 centre, float radius, const engine::Color& color, int sides);
+    void BeginItem(float key, bool ground);
+    void EndItem();
+    DrawColor Finish(engine::Color color, float depth) const;
+    void Emit();
+
+    View m_view;
+    Lighting m_lighting;
+    Counts m_counts;
+    // Per-frame buffers, kept between frames so steady frames do not allocate.
+    std::vector<engine::Vec3> m_world;      // the current primitive's corners
+    std::vector<engine::Vec3> m_projected;  // and where they land on screen
+    std::vector<DrawVertex> m_stageVertices;
+    std::vector<int> m_stageIndices;
+    std::vector<Item> m_items;
+    DrawList m_list;
+    engine::Color m_clear{0, 0, 0, 1};
+    std::vector<float> m_lengths;
+    Item m_current;
+    float m_currentDepth = 0;
+};
+
+}  // namespace App

@@ -1,0 +1,120 @@
+// The frame loop walks only components that have an Update or a LateUpdate, in enable order.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "tests/support/TestEngine.h"
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+class Idle : public engine::Component {
+public:
+    int starts = 0;
+
+protected:
+    void Start() override { ++starts; }
+};
+
+class Early : public engine::Component {
+public:
+    std::string label = "early";
+
+protected:
+    void Update() override { g_calls.push_back(label + ":Update"); }
+};
+
+class Late : public engine::Component {
+protected:
+    void LateUpdate() override { g_calls.push_back("late:LateUpdate"); }
+};
+
+// Inherits its Update from Early and adds a LateUpdate of its own.
+class EarlyAndLate : public Early {
+protected:
+    void LateUpdate() override { g_calls.push_back(label + ":LateUpdate"); }
+};
+
+// Overrides an override and calls the one below it.
+class Wrapped : public Early {
+protected:
+    void Update() override {
+        g_calls.push_back("wrapped:before");
+        Early::Update();
+    }
+};
+
+class FrameListsTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_calls.clear(); }
+    testing_support::TestEngine engine;
+};
+
+using Calls = std::vector<std::string>;
+
+TEST_F(FrameListsTest, IdleComponentsLeaveTheListsAndTheOthersKeepTheirCalls) {
+    auto* go = engine::GameObject::Create("go");
+    std::vector<Idle*> idle;
+    for (int i = 0; i < 50; ++i) idle.push_back(go->AddComponent<Idle>());
+    go->AddComponent<Late>();
+    go->AddComponent<EarlyAndLate>()->label = "both";
+    go->AddComponent<Wrapped>()->label = "wrapped";
+    engine.Frames(1);
+    EXPECT_EQ(g_calls, (Calls{"both:Update", "wrapped:before", "wrapped:Update", "late:LateUpdate",
+                              "both:LateUpdate"}));
+    for (Idle* c : idle) EXPECT_EQ(c->starts, 1) << "idle components still start";
+    EXPECT_EQ(engine->updateListSize(), 2u) << "both and wrapped";
+    EXPECT_EQ(engine->lateUpdateListSize(), 2u) << "late and both";
+
+    // Re-enabling an idle component does not put it back; the next frame calls the same.
+    idle[3]->SetEnabled(false);
+    idle[3]->SetEnabled(true);
+    g_calls.clear();
+    engine.Frames(1);
+    EXPECT_EQ(g_calls.size(), 5u);
+    EXPECT_EQ(engine->updateListSize(), 2u);
+    EXPECT_EQ(engine->lateUpdateListSize(), 2u);
+}
+
+TEST_F(FrameListsTest, EnableOrderHoldsAcrossDisablingAndDestroying) {
+    auto* go = engine::GameObject::Create("go");
+    std::vector<Early*> early;
+    for (const char* label : {"a", "b", "c", "d"}) {
+        go->AddComponent<Idle>();
+        early.push_back(go->AddComponent<Early>());
+        early.back()->label = label;
+    }
+    engine.Frames(1);
+    // b goes to the end by re-enabling; c is destroyed; a disabled one keeps its place off the list.
+    early[1]->SetEnabled(false);
+    early[1]->SetEnabled(true);
+    engine::Object::Destroy(early[2]);
+    early[3]->SetEnabled(false);
+    g_calls.clear();
+    engine.Frames(1);
+    EXPECT_EQ(g_calls, (Calls{"a:Update", "b:Update"}));
+    early[3]->SetEnabled(true);
+    g_calls.clear();
+    engine.Frames(1);
+    EXPECT_EQ(g_calls, (Calls{"a:Update", "b:Update", "d:Update"}));
+}
+
+TEST_F(FrameListsTest, ManyComponentsLeavingTheStartQueueLeaveTheRestInOrder) {
+    // Every other object is destroyed before its first frame; the survivors start and update
+    // once each, in the order they were made.
+    std::vector<engine::GameObject*> objects;
+    for (int i = 0; i < 2000; ++i) {
+        objects.push_back(engine::GameObject::Create("o" + std::to_string(i)));
+        objects.back()->AddComponent<Early>()->label = std::to_string(i);
+    }
+    for (size_t i = 0; i < objects.size(); i += 2) engine::Object::DestroyImmediate(objects[i]);
+    engine.Frames(1);
+    ASSERT_EQ(g_calls.size(), 1000u);
+    for (size_t k = 0; k < g_calls.size(); ++k) EXPECT_EQ(g_calls[k], std::to_string(2 * k + 1) + ":Update");
+}
+
+}  // namespace

@@ -26,7 +26,7 @@ struct SharedOptions {
     std::string dataDir;
     std::string contentDir;
     uint64_t seed = 0;
-    bool verbose = false;  // debug lines on standard error too
+    bool verbose = false;           // debug lines on standard error too
     std::string consent;            // "accept" or "refuse-ads": both consent questions answered up front
     std::string analyticsSettings;  // local file with the analytics services' keys and addresses
     std::string analytics;          // "on" or "off": the player's analytics switch, kept

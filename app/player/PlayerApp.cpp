@@ -13,9 +13,9 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/common/AnalyticsLaunch.h"
 #include "app/common/InputScriptPlayer.h"
 #include "app/common/LaunchChecks.h"
-#include "app/common/AnalyticsLaunch.h"
 #include "app/player/AudioPlayer.h"
 #include "app/player/InputMapper.h"
 #include "app/player/InterfaceDrawer.h"

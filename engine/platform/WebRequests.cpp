@@ -1,6 +1,7 @@
 #include "engine/platform/WebRequests.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "engine/platform/Log.h"

@@ -233,8 +233,9 @@ void AdjustAdapterEnabled::OnAttributionAnswer(const engine::WebResult& result) 
         if (result.kind == engine::WebErrorKind::Aborted) return;
         m_nextAttributionQuestion = Now() + retry;
         AnalyticsDebug::LogWarning(fmt::format("Adjust: no attribution ({}); asking again in {:.0f} s",
-                                               result.status > 0 ? "HTTP " + std::to_string(result.status)
-                                                                 : std::string(engine::ToString(result.kind)),
+                                               result.kind == engine::WebErrorKind::Http
+                                                   ? "HTTP " + std::to_string(result.status)
+                                                   : std::string(engine::ToString(result.kind)),
                                                retry));
         return;
     }

@@ -16,10 +16,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/world/Camera.h"
+#include "game/analytics/AnalyticsStartupOptions.h"
 #include "game/city/BuildingSlot.h"
 #include "game/core/ObjectTracker.h"
 #include "game/popups/CreateBuildingPopupCard.h"
-#include "game/analytics/AnalyticsStartupOptions.h"
 #include "game/startup/Preloading.h"
 #include "tests/support/TestEngine.h"
 

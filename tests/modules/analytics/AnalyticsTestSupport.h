@@ -57,7 +57,8 @@ public:
         auto handle = [this](const httplib::Request& request, httplib::Response& response) {
             Handle(request, response);
         };
-        for (const char* path : {"/2/httpapi", "/event", "/ad_revenue", "/mp/collect"}) m_server.Post(path, handle);
+        for (const char* path : {"/2/httpapi", "/event", "/ad_revenue", "/mp/collect"})
+            m_server.Post(path, handle);
         m_server.Get("/attribution", handle);
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
@@ -96,6 +97,12 @@ public:
             m_held.erase(path);
         }
         m_changed.notify_all();
+    }
+
+    // Forgets what was received (scripts and holds stay).
+    void Clear() {
+        std::lock_guard lock(m_mutex);
+        m_received.clear();
     }
 
     std::vector<Received> Requests(const std::string& path) const {
@@ -186,7 +193,9 @@ public:
     void OnApplicationPause(bool paused) override { pauses.push_back(paused); }
     // Sends through the hooks, as any feature tracker does.
     using AScriptableTracker::TrackEvent;
-    static void Reflect(engine::TypeBuilder<RecordingTracker>& t) { t.Field("order", &RecordingTracker::order); }
+    static void Reflect(engine::TypeBuilder<RecordingTracker>& t) {
+        t.Field("order", &RecordingTracker::order);
+    }
 };
 
 // The game's data folder and content outlive one engine: a restart is a new engine on the same files.
@@ -198,12 +207,13 @@ protected:
                         R"({"type": "AnalyticsModuleTracker", "fields": {}})");
         m_content.Write("resources/Analytics/Trackers/Recording.json",
                         R"({"type": "RecordingTracker", "fields": {"order": 5}})");
-        settings = {{"amplitudeApiKey", "AMP-KEY-123"},
-                    {"amplitudeServerUrl", services.url()},
-                    {"enableAdjustAndroid", false},
-                    {"enableFirebaseAndroid", false},
-                    {"requestTimeoutSeconds", 5},
-                    {"trackers", {"Analytics/Trackers/AnalyticsModuleTracker", "Analytics/Trackers/Recording"}}};
+        settings = {
+            {"amplitudeApiKey", "AMP-KEY-123"},
+            {"amplitudeServerUrl", services.url()},
+            {"enableAdjustAndroid", false},
+            {"enableFirebaseAndroid", false},
+            {"requestTimeoutSeconds", 5},
+            {"trackers", {"Analytics/Trackers/AnalyticsModuleTracker", "Analytics/Trackers/Recording"}}};
     }
     void TearDown() override {
         StopGame();
@@ -257,10 +267,14 @@ protected:
         for (int i = 0; i < count; ++i) m_engine->Frame(frameSeconds);
     }
 
-    static Brisk::Analytics::AnalyticsModule& Module() { return *Brisk::Analytics::AnalyticsModule::instance(); }
+    static Brisk::Analytics::AnalyticsModule& Module() {
+        return *Brisk::Analytics::AnalyticsModule::instance();
+    }
     RecordingTracker& Recording() {
         return static_cast<RecordingTracker&>(*Brisk::Analytics::AScriptableTracker::FromSettings(
-            m_engine->resources().Load<Brisk::Analytics::AScriptableTracker>("Analytics/Trackers/Recording").get()));
+            m_engine->resources()
+                .Load<Brisk::Analytics::AScriptableTracker>("Analytics/Trackers/Recording")
+                .get()));
     }
     Brisk::Analytics::AnalyticsModuleTracker& ModuleTracker() { return *Module().analyticsTracker(); }
     engine::Engine& Engine() { return *m_engine; }

@@ -809,10 +809,12 @@ def write_buildings(w):
         for stage in range(STAGES):
             w.write("content/templates/%s.json" % building_template_path(bid, stage),
                     template("%s %d" % (title, stage), builder(stage)))
-        w.write("content/resources/Buildings/%s.json" % bid, {"type": "BuildingConfig", "fields": {
-            "buildingId": bid, "title": title, "starIconColor": colour(rgb), "buildingIcon": icon,
-            "carTextIconName": car,
-            "visualPrefabs": [building_template_path(bid, s) for s in range(STAGES)]}})
+        fields = {"buildingId": bid, "title": title, "starIconColor": colour(rgb), "buildingIcon": icon,
+                  "carTextIconName": car}
+        if bid in SERVICE_CARS:
+            fields["carPrefab"] = car_template_path(SERVICE_CARS[bid][0])
+        fields["visualPrefabs"] = [building_template_path(bid, s) for s in range(STAGES)]
+        w.write("content/resources/Buildings/%s.json" % bid, {"type": "BuildingConfig", "fields": fields})
         paths.append("Buildings/%s" % bid)
     fields = dict(ECONOMY)
     fields["evolutions"] = EVOLUTIONS
@@ -886,6 +888,234 @@ DECORATIONS = {
                                 pyr([0, 0.12, 0], [0.4, 0.2, 0.4],
                                     ["#E91E63", "#FFC107", "#9C27B0"][i % 3])]),
 }
+
+
+# --------------------------------------------------------------------------------------------
+# Roads and traffic: the road graph, the segment template, the cars and the parkings.
+# --------------------------------------------------------------------------------------------
+# Every district has a loop of streets around its middle strip, close enough to its four slots
+# that a new building's road influence reaches the nearest corners; a spur at each end of the
+# loop's south side leads out to the avenues in the corridors (x = -12, 12) or to the coast roads
+# (x = -35.2, 35.2), which run north-south and end in the city's entries. The spurs meet the
+# avenues level with a slot row, where the slots' influence reaches once they have earned stars.
+AVENUES_X = (-12.0, 12.0)
+COAST_X = (-35.2, 35.2)  # clear of the woods, which start at |x| = 36
+AVENUE_Z = (-34.0, -18.2, -7.8, 7.8, 18.2, 34.0)  # slot rows, and the entries at the coast
+COAST_Z = (-25.0, -18.2, -7.8, 7.8, 18.2, 25.0)
+LOOP_X, LOOP_Z = 5.8, 2.2   # corners of a district's loop (local), beside its slots
+LOOP_MID_X = 3.4            # the loop's middle nodes
+SPUR_Z = -1.5               # the spurs run between the outer house columns
+SPUR_NEAR_X, SPUR_END_X = 7.0, 10.6
+# The first slots of the city (A1 and B1) stand at the ends of these; they are built from the start.
+DEFAULT_ROAD_NODES = ("A BL", "A W1", "A W", "Avenue W 1", "B E", "B E1", "B BR")
+ROAD_HALF_WIDTH = 0.35  # of the widest look, for the layout check
+# One line per look of a segment: (level, name, width, colour, height above the ground, speed).
+ROAD_LOOKS = [
+    (1, "Dirt Track", 0.42, "#C9A66B", 0.006, 3.0),
+    (2, "Paved Road", 0.56, "#8A8A86", 0.007, 2.5),
+    (3, "Avenue", 0.7, "#4E5257", 0.008, 2.5),
+    (3, "Avenue Centre Line", 0.05, "#F2F2EE", 0.009, 2.5),
+]
+# Cars drive faster on evolved roads.
+CAR_SPEED_COEFFICIENTS = [{"level": 1, "value": 1.0}, {"level": 2, "value": 1.3}, {"level": 3, "value": 1.6}]
+PARKING = {"z": 2.05, "height": 0.016, "first": -0.53, "spacing": 0.53, "depth": 0.8}
+
+
+def district_code(d):
+    return d["slots"][0][0][0]  # "A1" -> "A"
+
+
+def road_network():
+    """Nodes {name: (x, z)} in scene order and links [(a, b)], each pair once, for every island copy
+    (a copy's names end in its number; the islands' networks are not joined)."""
+    nodes, links = {}, []
+
+    def node(name, x, z):
+        nodes[name] = (round(x, 3), round(z, 3))
+        return name
+
+    def chain(names):
+        links.extend(zip(names, names[1:]))
+
+    for k, ox in enumerate(island_offsets()):
+        suffix = island_suffix(k)
+        for side, x in zip("WE", AVENUES_X):
+            chain([node("Avenue %s %d%s" % (side, i, suffix), x + ox, z) for i, z in enumerate(AVENUE_Z)])
+        for side, x in zip("WE", COAST_X):
+            chain([node("Coast %s %d%s" % (side, i, suffix), x + ox, z) for i, z in enumerate(COAST_Z)])
+        for d in DISTRICTS:
+            c, (cx, cz) = district_code(d), d["centre"]
+            cx += ox
+            bottom = [node("%s %s%s" % (c, n, suffix), cx + dx, cz - LOOP_Z)
+                      for n, dx in (("BL", -LOOP_X), ("BML", -LOOP_MID_X), ("BMR", LOOP_MID_X), ("BR", LOOP_X))]
+            top = [node("%s %s%s" % (c, n, suffix), cx + dx, cz + LOOP_Z)
+                   for n, dx in (("TL", -LOOP_X), ("TML", -LOOP_MID_X), ("TMR", LOOP_MID_X), ("TR", LOOP_X))]
+            chain(bottom)
+            chain(top)
+            links += [(bottom[0], top[0]), (bottom[-1], top[-1])]
+            row_z = cz - 5.2  # the row of the district's first two slots
+            for side, sign in (("W", -1), ("E", 1)):
+                near = node("%s %s1%s" % (c, side, suffix), cx + sign * SPUR_NEAR_X, cz + SPUR_Z)
+                end = node("%s %s%s" % (c, side, suffix), cx + sign * SPUR_END_X, cz + SPUR_Z)
+                links += [(bottom[0] if sign < 0 else bottom[-1], near), (near, end)]
+                outer_x = cx - ox + sign * 12.0
+                road = "Avenue" if any(abs(outer_x - a) < 0.5 for a in AVENUES_X) else "Coast"
+                xs = AVENUES_X if road == "Avenue" else COAST_X
+                zs = AVENUE_Z if road == "Avenue" else COAST_Z
+                line_side = "W" if min(xs, key=lambda a: abs(a - outer_x)) < 0 else "E"
+                i = min(range(len(zs)), key=lambda j: abs(zs[j] - row_z))
+                links.append((end, "%s %s %d%s" % (road, line_side, i, suffix)))
+    return nodes, links
+
+
+def island_suffix(k):
+    return "" if k == 0 else " %d" % (k + 1)
+
+
+def default_road_nodes():
+    return {n + island_suffix(k) for k in range(len(island_offsets())) for n in DEFAULT_ROAD_NODES}
+
+
+def wheel(x, z, r=0.1):
+    return prim("cylinder", [x, r / 2, z], [r, 0.06, r], "#263238", [0, 0, 90], sides=8)
+
+
+def car_body(length, width, colour, cabin="#9FD3F0", roof=None, cabin_len=None, cabin_z=-0.03, lights=True):
+    half_l, half_w = length / 2, width / 2
+    parts = [box([0, 0.11, 0], [width, 0.12, length], colour),
+             box([0, 0.215, cabin_z], [width - 0.04, 0.09, cabin_len or length * 0.55], cabin),
+             box([0, 0.265, cabin_z], [width - 0.06, 0.02, (cabin_len or length * 0.55) - 0.04], roof or colour)]
+    for sx in (-1, 1):
+        for sz in (-1, 1):
+            parts.append(wheel(sx * (half_w - 0.01), sz * (half_l - 0.13)))
+    if lights:
+        parts += [box([sx * (half_w - 0.07), 0.13, half_l], [0.06, 0.03, 0.02], "#FFF59D") for sx in (-1, 1)]
+    return parts
+
+
+def car_sedan():
+    return car_body(0.62, 0.32, "#26A69A")
+
+
+def car_hatchback():
+    return car_body(0.52, 0.3, "#7E57C2", cabin_len=0.32, cabin_z=-0.06)
+
+
+def car_pickup():
+    return (car_body(0.66, 0.32, "#EF6C00", cabin_len=0.22, cabin_z=0.1) +
+            [box([0, 0.2, -0.18], [0.3, 0.06, 0.26], "#5D4037")])
+
+
+def car_fire_engine():
+    return (car_body(0.82, 0.34, "#D84333", cabin="#F5F5F5", cabin_len=0.22, cabin_z=0.26) +
+            [box([0, 0.22, -0.1], [0.3, 0.1, 0.5], "#B71C1C"),
+             box([0.07, 0.3, -0.1], [0.04, 0.03, 0.56], "#ECEFF1"), box([-0.07, 0.3, -0.1], [0.04, 0.03, 0.56], "#ECEFF1"),
+             box([0, 0.285, 0.3], [0.18, 0.04, 0.05], "#2196F3")])
+
+
+def car_police():
+    return (car_body(0.64, 0.32, "#F5F5F5", roof="#F5F5F5") +
+            [box([0, 0.12, 0], [0.33, 0.06, 0.3], "#2F6FD6"),
+             box([-0.05, 0.29, -0.03], [0.08, 0.04, 0.06], "#E53935"),
+             box([0.05, 0.29, -0.03], [0.08, 0.04, 0.06], "#1E88E5")])
+
+
+def car_builder():
+    return (car_body(0.74, 0.34, "#F9A825", cabin_len=0.2, cabin_z=0.22) +
+            [box([0, 0.23, -0.12], [0.32, 0.14, 0.42], "#E65100"), box([0, 0.305, 0.22], [0.1, 0.03, 0.06], "#FF9800")])
+
+
+def car_delivery():
+    return (car_body(0.7, 0.34, "#FAFAFA", cabin_len=0.18, cabin_z=0.24) +
+            [box([0, 0.26, -0.08], [0.34, 0.22, 0.5], "#FAFAFA"),
+             box([0, 0.24, -0.08], [0.35, 0.05, 0.5], "#E4572E")])
+
+
+REGULAR_CARS = [("Sedan", car_sedan, 2.0), ("Hatchback", car_hatchback, 2.2), ("Pickup", car_pickup, 1.8)]
+# The car each service building keeps in its parking, by building id.
+SERVICE_CARS = {"b1": ("FireEngine", car_fire_engine), "b2": ("PoliceCar", car_police),
+                "b6": ("BuilderTruck", car_builder), "b7": ("DeliveryVan", car_delivery)}
+
+
+def car_template(name, primitives, speed, regular):
+    components = [
+        {"type": "Car", "id": 2, "fields": {"m_speed": speed, "m_badRoadCoefficient": 0.3,
+                                            "m_roadSpeedCoefficients": CAR_SPEED_COEFFICIENTS}},
+        {"type": "CarVisual", "fields": {"m_car": 2, "m_mainTransform": 3, "m_visual": 4}}]
+    if regular:
+        components.append({"type": "RegularCar", "fields": {"m_car": 2, "m_spawnTime": 1}})
+    else:
+        components.append({"type": "ServiceCar", "fields": {"m_spawnTime": 1}})
+    return {"objects": [{"id": 1, "name": name, "components": components, "children": [
+        {"id": 3, "name": "Body", "scale": 1.25, "children": [
+            {"id": 4, "name": "Model", "components": [{"type": "MeshShape", "fields": {"m_primitives": primitives}}]}]}]}]}
+
+
+def car_template_path(name):
+    return "Cars/%s" % name
+
+
+def write_traffic(w):
+    looks = []
+    for i, (level, name, width, rgb, height, speed) in enumerate(ROAD_LOOKS):
+        looks.append({"id": 10 + i, "name": name, "active": False, "components": [
+            {"type": "LineRenderer", "fields": {"m_startWidth": width, "m_endWidth": width,
+                                                "m_startColor": rgb, "m_endColor": rgb}},
+            {"type": "RoadLineVisual", "fields": {"m_connection": 1, "m_showSpeed": speed, "m_height": height}}]})
+    w.write("content/templates/Roads/Segment.json", {"objects": [{"id": 1, "name": "Road Segment", "components": [
+        {"type": "RoadConnection", "fields": {
+            "m_randomPause": [0, 0.4],
+            "m_visuals": [{"level": look[0], "visual": 10 + i} for i, look in enumerate(ROAD_LOOKS)]}}],
+        "children": looks}]})
+    w.write("content/templates/Roads/Node.json", {"objects": [{"id": 1, "name": "Road Node", "components": [
+        {"type": "RoadNode", "fields": {"m_links": []}}, {"type": "Crossroad", "fields": {"m_roadNode": 1}}]}]})
+    for name, builder, speed in REGULAR_CARS:
+        w.write("content/templates/%s.json" % car_template_path(name), car_template(name, builder(), speed, True))
+    for bid, (name, builder) in SERVICE_CARS.items():
+        w.write("content/templates/%s.json" % car_template_path(name), car_template(name, builder(), 2.0, False))
+
+
+def parking_object(sid, ids):
+    renderer, visual = ids.take(), ids.take()
+    x0 = PARKING["first"] - PARKING["spacing"] / 2
+    return {"name": "Parking", "position": [0, PARKING["height"], PARKING["z"]], "components": [
+        {"type": "LineRenderer", "id": renderer, "fields": {
+            "m_useWorldSpace": False, "m_positions": [[x0, 0, 0], [x0, 0, 0]],
+            "m_startWidth": PARKING["depth"], "m_endWidth": PARKING["depth"],
+            "m_startColor": "#77736B", "m_endColor": "#77736B"}},
+        {"type": "ParkingVisual", "id": visual, "fields": {
+            "m_renderer": renderer, "m_placeWidth": PARKING["spacing"], "m_showDelay": 0.3, "m_showSpeed": 1.2}},
+        {"type": "Parking", "fields": {"m_visual": visual, "m_buildingSlot": sid,
+                                       "m_firstCarPosition": PARKING["first"],
+                                       "m_parkingSpaceWidth": PARKING["spacing"]}}]}
+
+
+def traffic_objects(ids):
+    nodes, links = road_network()
+    defaults = default_road_nodes()
+    node_ids = {name: ids.take() for name in nodes}
+    linked = {name: [] for name in nodes}
+    for a, b in links:
+        linked[a].append(node_ids[b])  # each node lists its own links; the game makes them symmetric
+    children = []
+    for name, (x, z) in nodes.items():
+        children.append({"id": node_ids[name], "name": name, "position": r3([x, 0, z]), "components": [
+            {"type": "RoadNode", "fields": {"m_links": linked[name],
+                                            "m_isBuiltByDefault": name in defaults}},
+            {"type": "Crossroad", "fields": {"m_roadNode": node_ids[name]}}]})
+    segments, cars = ids.take(), ids.take()
+    return [
+        {"name": "Roads", "components": [{"type": "RoadsContainer", "fields": {"m_roadNodePrefab": "Roads/Node"}}],
+         "children": children},
+        {"name": "Traffic", "components": [
+            {"type": "RoadConnectionBuilder", "fields": {"m_roadConnectionPrefab": "Roads/Segment",
+                                                         "m_container": segments}},
+            {"type": "RoutingManager", "fields": {}},
+            {"type": "CarSpawner", "fields": {
+                "m_carPrefabs": [car_template_path(n) for n, _, _ in REGULAR_CARS], "m_container": cars,
+                "m_randomSpawnInterval": [2.5, 6], "m_maxCarsCount": 8}}],
+         "children": [{"id": segments, "name": "RoadConnections"}, {"id": cars, "name": "Cars"}]},
+    ]
 
 
 # --------------------------------------------------------------------------------------------
@@ -1007,7 +1237,8 @@ def slot_object(slot, ids, slot_component_ids):
                 {"type": "InputButtonMarker", "fields": {
                     "m_clickRadius": SLOT_PAD * 1.2,
                     "m_onClickEvent": [{"target": sid, "component": "BuildingSlot", "method": "OnBuildingPressed"}]}}]},
-            zone(zone_cur, "Zone Current"), zone(zone_prev, "Zone Previous")]}
+            zone(zone_cur, "Zone Current"), zone(zone_prev, "Zone Previous"),
+            parking_object(sid, ids)]}
 
 
 def grid_object(g, ids):
@@ -1287,6 +1518,7 @@ def build_scene():
         children += [line_object(l, ids) for l in world_lines()
                      if any(l["name"].startswith(d["name"] + " Line") for _ in [0])]
         objects.append({"name": "District %s" % d["name"], "children": children})
+    objects += traffic_objects(ids)
     return {"objects": objects}
 
 
@@ -1357,6 +1589,78 @@ def check_layout():
         for u in s["unlocks"]:
             if u not in ids:
                 problems.append("slot %s unlocks unknown slot %s" % (s["id"], u))
+    problems += check_roads(things)
+    return problems
+
+
+def rect_of_parking(s):
+    turn = -1 if s["dz"] > 0 else 1  # the north row is turned half round
+    half = PARKING["first"] - PARKING["spacing"] / 2
+    z0, z1 = PARKING["z"] - PARKING["depth"] / 2, PARKING["z"] + PARKING["depth"] / 2
+    zs = sorted([s["z"] + turn * z0, s["z"] + turn * z1])
+    return (s["x"] + half, zs[0], s["x"] - half, zs[1])
+
+
+def check_roads(things):
+    problems = []
+    nodes, links = road_network()
+    obstacles = [(n, r) for n, r, _ in things]
+    for s in world_slots():
+        for n, r, _ in things:
+            if n.startswith("slot "):
+                continue
+            if overlap(rect_of_parking(s), r):
+                problems.append("the parking of slot %s overlaps %s" % (s["id"], n))
+    for name, (x, z) in nodes.items():
+        if not any(on_island(x, z, ox=ox) for ox in island_offsets()):
+            problems.append("road node %s lies off the island" % name)
+    seen = set()
+    for a, b in links:
+        if a not in nodes or b not in nodes or a == b or (a, b) in seen or (b, a) in seen:
+            problems.append("bad road link %s - %s" % (a, b))
+            continue
+        seen.add((a, b))
+        (ax, az), (bx, bz) = nodes[a], nodes[b]
+        length = math.hypot(bx - ax, bz - az)
+        if length < 0.01:
+            problems.append("road %s - %s has no length" % (a, b))
+            continue
+        h = ROAD_HALF_WIDTH
+        for k in range(int(length / 0.1) + 2):
+            t = min(1.0, k * 0.1 / length)
+            x, z = ax + (bx - ax) * t, az + (bz - az) * t
+            hit = [n for n, r in obstacles if overlap((x - h, z - h, x + h, z + h), r)]
+            if hit:
+                problems.append("road %s - %s runs over %s" % (a, b, hit[0]))
+                break
+        for s in world_slots():
+            pr = rect_of_parking(s)
+            if any(overlap((ax + (bx - ax) * t - h, az + (bz - az) * t - h, ax + (bx - ax) * t + h,
+                            az + (bz - az) * t + h), pr) for t in [k / 50 for k in range(51)]):
+                problems.append("road %s - %s runs over the parking of slot %s" % (a, b, s["id"]))
+    # One network, with entries to the city.
+    neighbours = {n: set() for n in nodes}
+    for a, b in links:
+        neighbours[a].add(b)
+        neighbours[b].add(a)
+    pieces, reached = 0, set()
+    for start in nodes:
+        if start in reached:
+            continue
+        pieces += 1
+        todo = [start]
+        while todo:
+            n = todo.pop()
+            if n not in reached:
+                reached.add(n)
+                todo += list(neighbours[n])
+    if pieces != len(island_offsets()):
+        problems.append("the road network falls apart into %d pieces on %d islands" % (pieces, len(island_offsets())))
+    if sum(1 for n in nodes if len(neighbours[n]) == 1) < 4:
+        problems.append("the road network has fewer than 4 dead ends")
+    for n in default_road_nodes():
+        if n not in nodes:
+            problems.append("default road node %s does not exist" % n)
     return problems
 
 
@@ -1631,6 +1935,7 @@ def main():
     w = Writer(args.check)
     write_buildings(w)
     write_houses(w)
+    write_traffic(w)
     w.write("content/scenes/GameplayScene.json", build_scene())
     write_doc(w)
     if args.check and w.changed:

@@ -2,8 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <tuple>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -28,6 +30,14 @@
 #include "game/popups/NewMilestonePopup.h"
 #include "game/popups/OfflineIncomePopup.h"
 #include "game/popups/UpgradeBuildingPopup.h"
+#include "game/traffic/Car.h"
+#include "game/traffic/Crossroad.h"
+#include "game/traffic/RegularCar.h"
+#include "game/traffic/RoadConnection.h"
+#include "game/traffic/RoadConnectionBuilder.h"
+#include "game/traffic/RoadNode.h"
+#include "game/traffic/RoutingManager.h"
+#include "game/traffic/ServiceCar.h"
 #include "modules/analytics/AnalyticsModule.h"
 #include "modules/analytics/AnalyticsModuleTracker.h"
 #include "modules/user_consent/LegalTerms.h"
@@ -142,6 +152,77 @@ Json Camera() {
     return camera;
 }
 
+Json Vec(const engine::Vec3& p) {
+    return Json::array({p.x, p.y, p.z});
+}
+
+// Every segment made so far, ordered by its node names so dumps compare line by line.
+Json Roads() {
+    Json roads = Json::array();
+    RoadConnectionBuilder* builder = ObjectTracker::GetAny<RoadConnectionBuilder>();
+    if (!builder) return roads;
+    std::vector<Json> entries;
+    builder->ForEachConnection([&](const RoadConnection& segment, const RoadNode* a, const RoadNode* b) {
+        std::string from = a ? a->gameObject().name() : "", to = b ? b->gameObject().name() : "";
+        if (to < from) std::swap(from, to);
+        entries.push_back({{"from", from},
+                           {"to", to},
+                           {"built", segment.isBuilt},
+                           {"evolutionLevel", segment.evolutionLevel}});
+    });
+    std::sort(entries.begin(), entries.end(), [](const Json& x, const Json& y) {
+        return std::tie(x["from"].get_ref<const std::string&>(), x["to"].get_ref<const std::string&>()) <
+               std::tie(y["from"].get_ref<const std::string&>(), y["to"].get_ref<const std::string&>());
+    });
+    for (Json& e : entries) roads.push_back(std::move(e));
+    return roads;
+}
+
+Json Crossroads() {
+    Json crossroads = Json::array();
+    for (Crossroad* c : ObjectTracker::Get<Crossroad>()) {
+        Json connections = Json::array();
+        for (const DirectConnection& d : c->directConnections())
+            if (const Crossroad* n = d.node.Get())
+                connections.push_back({{"id", n->id}, {"distance", d.distance}});
+        Json routes = Json::object();
+        const std::vector<Route>& table = c->routes();
+        for (size_t target = 1; target < table.size(); ++target) {
+            const Route& r = table[target];
+            if (!r.nextNode.IsSet()) continue;
+            const Crossroad* next = r.nextNode.Get();
+            routes[std::to_string(target)] = {{"distance", r.distance},
+                                              {"next", next ? Json(next->id) : Json(nullptr)}};
+        }
+        const RoadNode* node = c->node();
+        crossroads.push_back({{"id", c->id},
+                              {"name", c->gameObject().name()},
+                              {"position", Vec(c->position())},
+                              {"connected", node && node->isConnected},
+                              {"evolutionLevel", node ? node->evolutionLevel : 0},
+                              {"connections", connections},
+                              {"routes", routes}});
+    }
+    return crossroads;
+}
+
+Json Cars() {
+    Json cars = Json::array();
+    for (Car* car : ObjectTracker::Get<Car>()) {
+        Json entry = {{"position", Vec(car->position())}, {"pointsInPath", car->pointsInPath()}};
+        if (car->GetComponent<RegularCar>()) {
+            entry["kind"] = "regular";
+        } else if (const ServiceCar* service = car->GetComponent<ServiceCar>()) {
+            entry["kind"] = "service";
+            entry["buildingId"] = service->buildingType;
+        } else {
+            entry["kind"] = "other";
+        }
+        cars.push_back(std::move(entry));
+    }
+    return cars;
+}
+
 }  // namespace
 
 std::string StateDump::Capture() {
@@ -168,6 +249,11 @@ std::string StateDump::Capture() {
     dump["grids"] = Grids();
     dump["popup"] = OpenPopup();
     dump["camera"] = Camera();
+    dump["roads"] = Roads();
+    RoutingManager* routing = ObjectTracker::GetAny<RoutingManager>();
+    dump["routingReady"] = routing ? Json(routing->routingTablesReady()) : Json(nullptr);
+    dump["crossroads"] = Crossroads();
+    dump["cars"] = Cars();
     dump["analytics"] = Analytics();
     return dump.dump();
 }

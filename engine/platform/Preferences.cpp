@@ -83,6 +83,7 @@ bool Preferences::Save() {
     }
     m_pending.clear();
     m_pendingDeleteAll = false;
+    if (m_flushObserver) m_flushObserver();
     return true;
 }
 

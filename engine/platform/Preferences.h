@@ -3,6 +3,7 @@
 // the platform's back-end (an SQLite database on the desktop, the browser's storage on the web).
 // Changes are visible at once and reach the disk only with Save().
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,6 +40,8 @@ public:
     bool Save();
 
     const std::string& path() const { return m_path; }
+    // Told after each flush that reached the disk (tests kill a process at a chosen commit).
+    void SetFlushObserver(std::function<void()> observer) { m_flushObserver = std::move(observer); }
 
 private:
     using Value = PreferenceValue;
@@ -52,6 +55,7 @@ private:
     PreferenceMap m_values;  // the whole table, with pending changes applied
     PreferenceChanges m_pending;
     bool m_pendingDeleteAll = false;
+    std::function<void()> m_flushObserver;
 };
 
 }  // namespace engine

@@ -22,12 +22,15 @@
 #include "game/input/OrthoCameraZoomControls.h"
 #include "game/input/RaycastUtilities.h"
 #include "game/popups/ICancellableBuildingPopup.h"
+#include "game/traffic/Car.h"
 
 namespace Game {
 namespace {
 
 constexpr float kMinPanLength = 1e-5f;
 constexpr float kNoMarkerDistance = 9999999.0f;
+// How far from a tap (on the ground) a car may be for the W key to follow it.
+constexpr float kFollowCarDistance = 2.0f;
 
 double Now() {
     return engine::Engine::Get().realtimeSinceStartup();
@@ -240,10 +243,12 @@ InputButtonMarker* InputController::PerformClick(const engine::Vec2& screenPoint
 
     float along = 0.0f;
     if (engine::RaycastGround(ray, along, 0.0f)) {
+        const engine::Vec3 ground = ray.GetPoint(along);
         if (IEventBus* bus = Services::Get<IEventBus>())
-            bus->Post(OnClickEvent{ray.GetPoint(along)});
+            bus->Post(OnClickEvent{ground});
         else
             engine::Log::Warning("[Input] no event bus; a ground tap is not announced");
+        if (engine::Engine::Get().input().GetKey(engine::KeyCode::W)) FollowCarNear(ground);
     }
 
     InputButtonMarker* clicked = winner.Get();
@@ -251,6 +256,24 @@ InputButtonMarker* InputController::PerformClick(const engine::Vec2& screenPoint
     cooldown = clicked->clickCooldown();
     clicked->OnClicked();
     return clicked;
+}
+
+void InputController::FollowCarNear(const engine::Vec3& ground) {
+    CameraMover* mover = m_cameraMover.Get();
+    if (!mover) return;
+    Car* nearest = nullptr;
+    float best = kFollowCarDistance;
+    for (Car* car : ObjectTracker::Get<Car>()) {
+        engine::Vec3 p = car->position();
+        p.y = 0;
+        const float distance = glm::distance(p, ground);
+        // Equal distances go to the later car.
+        if (distance <= best) {
+            nearest = car;
+            best = distance;
+        }
+    }
+    if (nearest) mover->Follow(&nearest->selfTransform());
 }
 
 void InputController::UpdatePinch() {

@@ -30,6 +30,8 @@ public:
     // the camera ray meets its plane, posts OnClickEvent at the ground point, then clicks the
     // marker. Returns the marker clicked (null when none) and its cooldown (0 when none).
     InputButtonMarker* PerformClick(const engine::Vec2& screenPoint, float& cooldown);
+    // While W is held a ground tap makes the camera follow the nearest car within reach.
+    void FollowCarNear(const engine::Vec3& ground);
 
     bool isMultiTouchActive() const { return m_isMultiTouchActive; }
     bool IsDragging(int fingerId) const { return m_swipes.contains(fingerId); }

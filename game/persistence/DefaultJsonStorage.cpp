@@ -1,5 +1,7 @@
 #include "game/persistence/DefaultJsonStorage.h"
 
+#include <algorithm>
+
 #include "engine/platform/Log.h"
 #include "engine/platform/Preferences.h"
 #include "game/persistence/RecordHash.h"
@@ -40,16 +42,47 @@ IStorageData& DefaultJsonStorage::GetRefOf(const StorageRecordType& type) {
     return *data;
 }
 
+std::string DefaultJsonStorage::BackupKey(std::string_view fullName) {
+    return DataKey(fullName) + "_backup";
+}
+
 std::shared_ptr<IStorageData> DefaultJsonStorage::Restore(const StorageRecordType& type) {
     std::string text = m_preferences.GetString(DataKey(type.fullName));
-    std::shared_ptr<IStorageData> data =
-        RecordLifecycle::TryRestore(type, text, m_jsonSettings, NullFillMode::AllFields);
+    RecordLifecycle::Restored restored =
+        RecordLifecycle::RestoreTolerant(type, text, m_jsonSettings, NullFillMode::AllFields);
+    std::shared_ptr<IStorageData> data = std::move(restored.data);
+    if (!restored.report.clean()) KeepUncleanText(type, text, restored.report);
     if (data && type.secured()) {
         // A missing hash reads as "!invalid!", which no digest matches.
         if (RecordHash::Sha1Base64(text) != m_preferences.GetString(HashKey(type.fullName), "!invalid!"))
             type.onBreach(*data);
     }
     return data;
+}
+
+void DefaultJsonStorage::KeepUncleanText(const StorageRecordType& type, const std::string& text,
+                                         const RecordReadReport& report) {
+    const std::string name(type.fullName);
+    for (const RecordReadReport::Problem& problem : report.problems) {
+        if (problem.path.empty())
+            engine::Log::Warning("[Storage] " + name + ": " + problem.what);
+        else
+            engine::Log::Warning("[Storage] " + name + ": field '" + problem.path + "': " + problem.what);
+    }
+    // Set now, flushed with whatever is flushed first, so the text is on disk before a commit can
+    // write over it.
+    const std::string backupKey = BackupKey(type.fullName);
+    m_preferences.SetString(backupKey, text);
+    if (report.notJson)
+        engine::Log::Error("[Storage] " + name +
+                           " could not be read; the game starts from a fresh record and "
+                           "the saved text is kept under '" +
+                           backupKey + "'");
+    else
+        engine::Log::Warning("[Storage] " + name +
+                             " did not read cleanly; the rest of it is kept and the "
+                             "saved text is kept under '" +
+                             backupKey + "'");
 }
 
 void DefaultJsonStorage::Save(const StorageRecordType& type, IStorageData* data) {
@@ -65,7 +98,29 @@ bool DefaultJsonStorage::CommitOf(const StorageRecordType& type) {
         engine::Log::Error("Can't commit data '" + std::string(type.shortName) + "' because it's absent!");
         return false;
     }
-    Save(type, entry->data.get());
+    return SaveAndFlush(type, entry->data.get());
+}
+
+bool DefaultJsonStorage::SaveAndFlush(const StorageRecordType& type, IStorageData* data) {
+    Save(type, data);
+    if (m_transactionDepth == 0) return m_preferences.Save();
+    if (std::find(m_held.begin(), m_held.end(), &type) == m_held.end()) m_held.push_back(&type);
+    return true;
+}
+
+void DefaultJsonStorage::BeginTransaction() {
+    ++m_transactionDepth;
+}
+
+bool DefaultJsonStorage::EndTransaction() {
+    if (m_transactionDepth == 0) throw InvalidOperationError("a storage transaction ended that never began");
+    if (--m_transactionDepth > 0) return true;
+    std::vector<const StorageRecordType*> held;
+    held.swap(m_held);
+    if (held.empty()) return true;
+    // Written again: the records may have changed in place after their last commit inside.
+    for (const StorageRecordType* type : held)
+        if (Entry* entry = Find(*type)) Save(*type, entry->data.get());
     return m_preferences.Save();
 }
 
@@ -76,8 +131,7 @@ bool DefaultJsonStorage::CommitInstanceOf(const StorageRecordType& type, const I
     if (entry->data.get() != &data)
         throw InvalidOperationError("trying to commit mismatching data (" + std::string(type.shortName) +
                                     ")");
-    Save(type, entry->data.get());
-    return m_preferences.Save();
+    return SaveAndFlush(type, entry->data.get());
 }
 
 void DefaultJsonStorage::OverrideOf(const StorageRecordType& type, std::shared_ptr<IStorageData> newData) {

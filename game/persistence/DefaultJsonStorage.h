@@ -1,6 +1,7 @@
 #pragma once
 // The game's storage: each record type's JSON text lives in the preference store under
-// FullName + "_storage_$^" (a secured record's hash under that key + "_!#$^&*()_hash").
+// FullName + "_storage_$^" (a secured record's hash under that key + "_!#$^&*()_hash"). A saved text
+// that does not read cleanly is kept under that key + "_backup" before anything can write over it.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "game/persistence/EngineStorageHooks.h"
 #include "game/persistence/IStorage.h"
 #include "game/persistence/JsonSettings.h"
+#include "game/persistence/RecordSerializer.h"
 
 namespace engine {
 class Preferences;
@@ -30,9 +32,12 @@ public:
     DefaultJsonStorage& operator=(const DefaultJsonStorage&) = delete;
 
     bool CommitEverything() override;
+    void BeginTransaction() override;
+    bool EndTransaction() override;
 
     static std::string DataKey(std::string_view fullName);
     static std::string HashKey(std::string_view fullName);
+    static std::string BackupKey(std::string_view fullName);
 
 protected:
     IStorageData& GetRefOf(const StorageRecordType& type) override;
@@ -48,12 +53,18 @@ private:
     };
 
     Entry* Find(const StorageRecordType& type);
+    // Writes the record's text and flushes, or, inside a transaction, holds the flush.
+    bool SaveAndFlush(const StorageRecordType& type, IStorageData* data);
     std::shared_ptr<IStorageData> Restore(const StorageRecordType& type);
     void Save(const StorageRecordType& type, IStorageData* data);
+    void KeepUncleanText(const StorageRecordType& type, const std::string& text,
+                         const RecordReadReport& report);
 
     std::vector<Entry> m_data;  // in the order the types were first cached
     JsonSettings m_jsonSettings;
     engine::Preferences& m_preferences;
+    int m_transactionDepth = 0;
+    std::vector<const StorageRecordType*> m_held;  // committed inside the open transaction
     PauseDetach m_detachPause;
 };
 

@@ -39,6 +39,13 @@ public:
     // Writes every cached record, then flushes once.
     virtual bool CommitEverything() = 0;
 
+    // Between these, commits are held and written in one flush by the outermost EndTransaction, so
+    // a change that takes several commits reaches the disk whole or not at all. Pairs nest. Use
+    // StorageTransaction rather than calling them.
+    virtual void BeginTransaction() = 0;
+    // False when the flush failed (the changes stay in memory and go with the next flush).
+    virtual bool EndTransaction() = 0;
+
 protected:
     virtual IStorageData& GetRefOf(const StorageRecordType& type) = 0;
     virtual bool CommitOf(const StorageRecordType& type) = 0;

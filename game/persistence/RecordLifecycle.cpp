@@ -2,8 +2,6 @@
 
 #include <exception>
 
-#include "game/persistence/RecordSerializer.h"
-
 namespace Game {
 
 std::shared_ptr<IStorageData> RecordLifecycle::CreateFresh(const StorageRecordType& type, NullFillMode mode) {
@@ -27,6 +25,20 @@ std::shared_ptr<IStorageData> RecordLifecycle::TryRestore(const StorageRecordTyp
     if (type.nullInitialized) NullInitializer::Fill(type.shape(), type.address(*data), mode);
     if (type.onRestored) type.onRestored(*data);
     return data;
+}
+
+RecordLifecycle::Restored RecordLifecycle::RestoreTolerant(const StorageRecordType& type,
+                                                           std::string_view text,
+                                                           const JsonSettings& settings, NullFillMode mode) {
+    Restored restored;
+    if (text.empty()) return restored;
+    std::shared_ptr<IStorageData> data = type.create();
+    restored.report = RecordSerializer::ReadTolerant(text, type.shape(), type.address(*data), settings);
+    if (restored.report.notJson) return restored;
+    if (type.nullInitialized) NullInitializer::Fill(type.shape(), type.address(*data), mode);
+    if (type.onRestored) type.onRestored(*data);
+    restored.data = std::move(data);
+    return restored;
 }
 
 std::string RecordLifecycle::Serialize(const StorageRecordType& type, IStorageData& data,

@@ -6,6 +6,7 @@
 
 #include "game/persistence/JsonSettings.h"
 #include "game/persistence/NullInitializer.h"
+#include "game/persistence/RecordSerializer.h"
 #include "game/persistence/StorageRecordType.h"
 
 namespace Game {
@@ -18,6 +19,14 @@ public:
     // empty or does not read as the record (the caller then starts fresh).
     static std::shared_ptr<IStorageData> TryRestore(const StorageRecordType& type, std::string_view text,
                                                     const JsonSettings& settings, NullFillMode mode);
+    struct Restored {
+        std::shared_ptr<IStorageData> data;  // null when nothing could be read
+        RecordReadReport report;
+    };
+    // As TryRestore, but reading what can be read (RecordSerializer::ReadTolerant): a record is given
+    // for any JSON object, with the report of what was left at its default.
+    static Restored RestoreTolerant(const StorageRecordType& type, std::string_view text,
+                                    const JsonSettings& settings, NullFillMode mode);
     // Throws RecordJsonError when the record cannot be written.
     static std::string Serialize(const StorageRecordType& type, IStorageData& data,
                                  const JsonSettings& settings);

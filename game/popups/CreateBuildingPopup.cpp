@@ -14,6 +14,7 @@
 #include "game/core/Services.h"
 #include "game/economy/Currency.h"
 #include "game/economy/SlotProgressTransitions.h"
+#include "game/persistence/StorageTransaction.h"
 #include "game/popups/CreateBuildingPopupCard.h"
 #include "game/scenes/PopupAnimation.h"
 
@@ -196,12 +197,16 @@ void CreateBuildingPopup::OnBuildingSelected(const BuildingConfig& config) {
         return;
     }
     const float price = CreateBuildingPopupCard::PriceOf(config);
-    if (!currency->TryToSpendMoney(price)) return;
-    if (!SlotProgressTransitions::Build(m_slotId, config.buildingId)) {
-        engine::Log::Error("CreateBuildingPopup: building on '" + m_slotId +
-                           "' failed; the price is paid back");
-        currency->AddMoneyFixedAmount(price);
-        return;
+    {
+        // Paid and built in one flush: a kill never keeps the payment without the building.
+        StorageTransaction purchase;
+        if (!currency->TryToSpendMoney(price)) return;
+        if (!SlotProgressTransitions::Build(m_slotId, config.buildingId)) {
+            engine::Log::Error("CreateBuildingPopup: building on '" + m_slotId +
+                               "' failed; the price is paid back");
+            currency->AddMoneyFixedAmount(price);
+            return;
+        }
     }
     Forget();
     SetCardsEnabled(false);

@@ -28,6 +28,7 @@
 #include "game/economy/Currency.h"
 #include "game/economy/SlotProgressTransitions.h"
 #include "game/persistence/IStorage.h"
+#include "game/persistence/StorageTransaction.h"
 #include "game/popups/SimpleButtonEffects.h"
 #include "game/scenes/PopupAnimation.h"
 #include "modules/procedural_polygons/ProceduralPolygon.h"
@@ -343,6 +344,8 @@ void UpgradeBuildingPopup::OnUpgradePressed() {
     // Copied: the transitions post events whose listeners may do anything, this popup included.
     const std::string slotId = m_slot.Get()->slotId();
     const bool evolving = info.nextLevelUpIsEvolution();
+    // One flush for the payment and the new level, or for both halves of a merge.
+    StorageTransaction step;
     if (!evolving) {
         Currency* currency = Services::Get<Currency>();
         const float price = BuildingsConfigExtensionsCurrency::GetNextLevelUpgradeCost(table, *record);
@@ -375,6 +378,7 @@ void UpgradeBuildingPopup::OnUpgradePressed() {
         // Commits the kept people and the sequence together with the new level.
         if (!SlotProgressTransitions::Upgrade(slotId)) return;
     }
+    step.Commit();
 
     const int level =
         CityServices::Progress() ? CityServices::Progress()->GetBuildingSlotProgress(slotId).powerLevel : 0;

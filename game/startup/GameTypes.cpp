@@ -13,6 +13,7 @@
 #include "game/scenes/SceneTypes.h"
 #include "game/startup/GameplaySceneController.h"
 #include "game/time/TimeTypes.h"
+#include "game/traffic/TrafficTypes.h"
 #include "modules/procedural_polygons/PolygonTypes.h"
 #include "modules/safe_area/SafeAreaTypes.h"
 
@@ -37,6 +38,7 @@ void RegisterGameTypes() {
     RegisterInputTypes();
     RegisterPopupTypes();
     RegisterFeedbackTypes();
+    RegisterTrafficTypes();
     RegisterGameAnalyticsTypes();
 }
 

@@ -1,5 +1,7 @@
 #include "tests/game/content/ContentLint.h"
 
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -55,6 +57,26 @@ constexpr FieldRule kRules[] = {
     {"HouseConfig", "visuals/*/visualPrefabs/*", RefKind::Template, ""},
     {"BurntHouseConfig", "variants/*", RefKind::Template, ""},
     {"HouseGridContent", "allowedConfigs/*/config", RefKind::Asset, "HouseConfig"},
+    {"RoadNode", "m_links/*", RefKind::Local, "RoadNode"},
+    {"Crossroad", "m_roadNode", RefKind::Local, "RoadNode"},
+    {"RoadsContainer", "m_roadNodePrefab", RefKind::Template, ""},
+    {"RoadConnectionBuilder", "m_roadConnectionPrefab", RefKind::Template, ""},
+    {"RoadConnectionBuilder", "m_container", RefKind::Local, ""},
+    {"RoadConnection", "m_visuals/*/visual", RefKind::Local, "RoadLineVisual"},
+    {"RoadConnection", "m_onExpandingFeedback", RefKind::Local, "ParticleEmitter"},
+    {"RoadLineVisual", "m_connection", RefKind::Local, "RoadConnection"},
+    {"RoadLineVisual", "m_lineRenderer", RefKind::Local, "LineRenderer"},
+    {"CarSpawner", "m_carPrefabs/*", RefKind::Template, ""},
+    {"CarSpawner", "m_container", RefKind::Local, ""},
+    {"Car", "m_selfTransform", RefKind::Local, ""},
+    {"CarVisual", "m_car", RefKind::Local, "Car"},
+    {"CarVisual", "m_mainTransform", RefKind::Local, ""},
+    {"CarVisual", "m_visual", RefKind::Local, ""},
+    {"RegularCar", "m_car", RefKind::Local, "Car"},
+    {"RegularCar", "m_selfTransform", RefKind::Local, ""},
+    {"Parking", "m_visual", RefKind::Local, "ParkingVisual"},
+    {"Parking", "m_buildingSlot", RefKind::Local, "BuildingSlot"},
+    {"ParkingVisual", "m_renderer", RefKind::Local, "LineRenderer"},
 };
 
 constexpr const char* kRequiredBuildingIds[] = {"b1", "b2", "b3", "b4", "b5", "b6", "b7", "b8"};
@@ -94,6 +116,23 @@ struct SlotInfo {
     std::vector<int> unlocks;  // local ids as written
 };
 
+struct RoadNodeInfo {
+    std::string where;
+    std::string name;
+    int objectId = 0;
+    double x = 0, y = 0, z = 0;  // world position (the parents' offsets added)
+    bool hasCrossroad = false;
+    bool builtByDefault = false;
+    std::vector<int> links;  // local ids as written
+};
+
+// Which kind of car a template must be: a regular car of the spawner or a building's car.
+struct CarTemplateUse {
+    std::string where;
+    std::string path;
+    bool regular = false;
+};
+
 struct ObjectInfo {
     std::string name;
     std::vector<std::pair<std::string, int>> components;  // type, local id (0 when none)
@@ -110,6 +149,8 @@ public:
         DrainTemplates();
         LintSlots();
         LintGrids();
+        LintRoads();
+        LintCarTemplates();
         return std::move(m_problems);
     }
 
@@ -313,9 +354,14 @@ private:
     }
 
     // Second pass: references and the facts the cross-checks need.
-    void ReadObject(const Json& entry, const std::string& file, int depth) {
+    void ReadObject(const Json& entry, const std::string& file, int depth,
+                    std::array<double, 3> offset = {}) {
         if (!entry.is_object() || depth > 64) return;
         const std::string where = file + ": object '" + NameOf(entry) + "'";
+        // Positions add up from the parents (the road container is not turned or scaled).
+        if (entry.contains("position") && entry["position"].is_array() && entry["position"].size() == 3)
+            for (size_t k = 0; k < 3; ++k)
+                if (entry["position"][k].is_number()) offset[k] += entry["position"][k].get<double>();
         if (entry.contains("template") && !entry["template"].is_string())
             Problem(where, "\"template\" must be a path");
         if (entry.contains("overrides") && entry["overrides"].is_object())
@@ -328,6 +374,13 @@ private:
                 const Json& fields = FieldsOf(c);
                 const std::string at = where + ", component '" + type + "'";
                 ApplyRules(type, fields, at);
+                if (type == "RoadConnection") LintRoadSegment(fields, at);
+                if (type == "CarSpawner")
+                    Walk(fields, "m_carPrefabs/*", "", [&](const Json& path, const std::string& field) {
+                        if (path.is_string())
+                            m_carTemplates.push_back({at + ", field '" + field + "'", path, true});
+                    });
+                if (type == "RoadNode" && !m_inTemplate) AddRoadNode(entry, fields, at, offset);
                 if (m_inTemplate) continue;  // a template's slots and grids are not the scene's
                 if (type == "BuildingSlot") AddSlot(c, fields, at, entry);
                 if (type == "HouseGrid") m_grids.push_back({at, fields});
@@ -338,7 +391,7 @@ private:
             }
         }
         if (entry.contains("children") && entry["children"].is_array())
-            for (const Json& child : entry["children"]) ReadObject(child, file, depth + 1);
+            for (const Json& child : entry["children"]) ReadObject(child, file, depth + 1, offset);
     }
 
     void AddSlot(const Json& component, const Json& fields, const std::string& where, const Json& object) {
@@ -359,6 +412,107 @@ private:
         if (object.contains("id") && object["id"].is_number_integer())
             m_slotByLocalId.emplace(object["id"].get<int>(), index);
         m_slots.push_back(std::move(slot));
+    }
+
+    void AddRoadNode(const Json& entry, const Json& fields, const std::string& where,
+                     const std::array<double, 3>& position) {
+        RoadNodeInfo node;
+        node.where = where;
+        node.name = NameOf(entry);
+        node.objectId = entry.contains("id") && entry["id"].is_number_integer() ? entry["id"].get<int>() : 0;
+        node.x = position[0];
+        node.y = position[1];
+        node.z = position[2];
+        if (entry.contains("components") && entry["components"].is_array())
+            for (const Json& c : entry["components"])
+                if (c.is_object() && c.value("type", Json()).is_string() && c["type"] == "Crossroad")
+                    node.hasCrossroad = true;
+        node.builtByDefault = fields.value("m_isBuiltByDefault", false);
+        Walk(fields, "m_links/*", "", [&](const Json& id, const std::string&) {
+            if (id.is_number_integer()) node.links.push_back(id.get<int>());
+        });
+        m_roadNodes.push_back(std::move(node));
+    }
+
+    // A segment needs a first line: its level-1 line completing is what opens it for cars.
+    void LintRoadSegment(const Json& fields, const std::string& where) {
+        bool levelOne = false;
+        Walk(fields, "m_visuals/*", "", [&](const Json& entry, const std::string&) {
+            levelOne = levelOne || (entry.is_object() && IntOr(entry, "level", 1) == 1);
+        });
+        if (!levelOne) Problem(where, "a road segment needs a visual of level 1");
+    }
+
+    void LintRoads() {
+        if (m_roadNodes.empty()) return;
+        std::map<int, size_t> byId;
+        for (size_t i = 0; i < m_roadNodes.size(); ++i)
+            if (m_roadNodes[i].objectId) byId[m_roadNodes[i].objectId] = i;
+        std::vector<std::set<size_t>> neighbours(m_roadNodes.size());
+        bool anyDefault = false;
+        for (size_t i = 0; i < m_roadNodes.size(); ++i) {
+            const RoadNodeInfo& n = m_roadNodes[i];
+            anyDefault = anyDefault || n.builtByDefault;
+            if (!n.hasCrossroad) Problem(n.where, "road node '" + n.name + "' has no Crossroad");
+            std::set<int> seen;
+            for (int id : n.links) {
+                if (!seen.insert(id).second)
+                    Problem(n.where, "road node '" + n.name + "' lists a link twice");
+                const auto other = byId.find(id);
+                if (other == byId.end()) continue;  // the reference rules report it
+                if (other->second == i) {
+                    Problem(n.where, "road node '" + n.name + "' is linked to itself");
+                    continue;
+                }
+                const RoadNodeInfo& o = m_roadNodes[other->second];
+                if (std::hypot(n.x - o.x, n.y - o.y, n.z - o.z) < 0.01)
+                    Problem(n.where, "the road from '" + n.name + "' to '" + o.name + "' has no length");
+                neighbours[i].insert(other->second);
+                neighbours[other->second].insert(i);
+            }
+        }
+        for (size_t i = 0; i < m_roadNodes.size(); ++i)
+            for (size_t k = i + 1; k < m_roadNodes.size(); ++k) {
+                const RoadNodeInfo &a = m_roadNodes[i], &b = m_roadNodes[k];
+                if (std::hypot(a.x - b.x, a.y - b.y, a.z - b.z) < 0.01 && !neighbours[i].contains(k))
+                    Problem(b.where,
+                            "road nodes '" + a.name + "' and '" + b.name + "' stand at the same place");
+            }
+        if (!anyDefault) Problem(m_roadNodes.front().where, "no road node is built from the start");
+        std::vector<bool> reached(m_roadNodes.size(), false);
+        std::vector<size_t> todo{0};
+        size_t count = 0;
+        while (!todo.empty()) {
+            const size_t n = todo.back();
+            todo.pop_back();
+            if (reached[n]) continue;
+            reached[n] = true;
+            ++count;
+            for (size_t m : neighbours[n]) todo.push_back(m);
+        }
+        if (count != m_roadNodes.size())
+            for (size_t i = 0; i < m_roadNodes.size(); ++i)
+                if (!reached[i]) {
+                    Problem(m_roadNodes[i].where, "the road network falls apart: '" + m_roadNodes[i].name +
+                                                      "' cannot be reached from '" + m_roadNodes[0].name +
+                                                      "'");
+                    break;
+                }
+    }
+
+    void LintCarTemplates() {
+        for (const CarTemplateUse& use : m_carTemplates) {
+            const Json* root = TemplateRoot(use.path, use.where);
+            if (!root) continue;
+            std::set<std::string> types;
+            if (root->contains("components") && (*root)["components"].is_array())
+                for (const Json& c : (*root)["components"])
+                    if (c.is_object() && c.value("type", Json()).is_string()) types.insert(c["type"]);
+            if (!types.contains("Car"))
+                Problem(use.where, "car template '" + use.path + "' has no Car at its root");
+            if (use.regular && !types.contains("RegularCar"))
+                Problem(use.where, "car template '" + use.path + "' has no RegularCar at its root");
+        }
     }
 
     void LintScene(const std::string& sceneName) {
@@ -457,6 +611,9 @@ private:
                                        ? b["buildingId"].get<std::string>()
                                        : "";
             if (id.empty()) Problem(file, "empty buildingId");
+            if (b.contains("carPrefab") && b["carPrefab"].is_string() &&
+                !b["carPrefab"].get<std::string>().empty())
+                m_carTemplates.push_back({file + ", field 'carPrefab'", b["carPrefab"], false});
             if (++seen[id] == 2) Problem(where, "buildingId '" + id + "' is listed more than once");
             const int visuals = b.contains("visualPrefabs") && b["visualPrefabs"].is_array()
                                     ? static_cast<int>(b["visualPrefabs"].size())
@@ -604,6 +761,8 @@ private:
     std::string m_populationConfig;
     int m_populationCount = 0;
     int m_evolutionCount = 0;
+    std::vector<RoadNodeInfo> m_roadNodes;
+    std::vector<CarTemplateUse> m_carTemplates;
 };
 
 }  // namespace

@@ -107,8 +107,53 @@ Files SoundCity() {
                             {"m_cellsContainer", 41},
                             {"m_houseSlotPrefab", "T/Cell"}}}}}},
                        {"children", {{{"id", 41}, {"name", "Cells"}}}}});
+    // Roads: a triangle with a tail (node ids 50..53), one built from the start.
+    const auto node = [](int id, const std::string& name, double x, double z, Json links, bool built) {
+        return Json{{"id", id},
+                    {"name", name},
+                    {"position", {x, 0, z}},
+                    {"components",
+                     {{{"type", "RoadNode"}, {"fields", {{"m_links", links}, {"m_isBuiltByDefault", built}}}},
+                      {{"type", "Crossroad"}, {"fields", {{"m_roadNode", id}}}}}}};
+    };
+    Json roads =
+        Json::array({node(50, "n0", 0, 0, {51, 52}, true), node(51, "n1", 3, 0, {52}, false),
+                     node(52, "n2", 0, 3, Json::array(), false), node(53, "n3", -3, 0, {50}, false)});
+    objects.push_back({{"name", "Roads"}, {"position", {10, 0, 0}}, {"children", roads}});
+    objects.push_back(
+        {{"name", "Traffic"},
+         {"components",
+          {{{"type", "RoadConnectionBuilder"}, {"fields", {{"m_roadConnectionPrefab", "T/Segment"}}}},
+           {{"type", "CarSpawner"}, {"fields", {{"m_carPrefabs", {"T/Car"}}}}}}}});
+    f.json["templates/T/Segment.json"] = {
+        {"objects",
+         {{{"id", 1},
+           {"name", "Segment"},
+           {"components",
+            {{{"type", "RoadConnection"}, {"fields", {{"m_visuals", {{{"level", 1}, {"visual", 2}}}}}}}}},
+           {"children",
+            {{{"id", 2},
+              {"name", "Line"},
+              {"components",
+               {{{"type", "LineRenderer"}, {"id", 3}},
+                {{"type", "RoadLineVisual"},
+                 {"fields", {{"m_connection", 1}, {"m_lineRenderer", 3}}}}}}}}}}}}};
+    f.json["templates/T/Car.json"] = {
+        {"objects", {{{"name", "Car"}, {"components", {{{"type", "Car"}}, {{"type", "RegularCar"}}}}}}}};
     f.json["scenes/City.json"] = {{"objects", objects}};
     return f;
+}
+
+// The road node with this object id (50..53) in the sound city.
+Json& RoadNodeObject(Files& f, int id) {
+    for (Json& object : f.Scene()["objects"])
+        if (object.value("name", "") == "Roads")
+            for (Json& child : object["children"])
+                if (child["id"] == id) return child;
+    throw std::runtime_error("no road node " + std::to_string(id));
+}
+Json& Links(Files& f, int id) {
+    return RoadNodeObject(f, id)["components"][0]["fields"]["m_links"];
 }
 
 std::vector<std::string> Lint(const Files& files) {
@@ -227,6 +272,52 @@ const BrokenCase kBrokenCases[] = {
          f.Grid()["m_excludedCells"] = {{3, 0}};
      },
      "cell [3,0] is outside the grid"},
+    {"road node without a crossroad", [](Files& f) { RoadNodeObject(f, 51)["components"].erase(1); },
+     "road node 'n1' has no Crossroad"},
+    {"link to a missing node",
+     [](Files& f) {
+         Links(f, 51) = {52, 98};
+     },
+     "local id 98 does not exist"},
+    {"link to something else",
+     [](Files& f) {
+         Links(f, 51) = {52, 2};
+     },
+     "local id 2 names a Population, expected a RoadNode"},
+    {"node linked to itself", [](Files& f) { Links(f, 52) = {52}; }, "road node 'n2' is linked to itself"},
+    {"link listed twice",
+     [](Files& f) {
+         Links(f, 50) = {51, 52, 51};
+     },
+     "road node 'n0' lists a link twice"},
+    {"road of no length",
+     [](Files& f) {
+         RoadNodeObject(f, 51)["position"] = {0, 0, 3};
+     },
+     "the road from 'n1' to 'n2' has no length"},
+    {"two nodes at one place",
+     [](Files& f) {
+         RoadNodeObject(f, 53)["position"] = {3, 0, 0};
+     },
+     "road nodes 'n1' and 'n3' stand at the same place"},
+    {"network in two pieces", [](Files& f) { Links(f, 53) = Json::array(); },
+     "the road network falls apart: 'n3' cannot be reached from 'n0'"},
+    {"no road built from the start",
+     [](Files& f) { RoadNodeObject(f, 50)["components"][0]["fields"]["m_isBuiltByDefault"] = false; },
+     "no road node is built from the start"},
+    {"segment without a first line",
+     [](Files& f) {
+         f.json["templates/T/Segment.json"]["objects"][0]["components"][0]["fields"]["m_visuals"][0]
+               ["level"] = 2;
+     },
+     "a road segment needs a visual of level 1"},
+    {"missing segment template", [](Files& f) { f.json.erase("templates/T/Segment.json"); },
+     "'templates/T/Segment.json' does not exist"},
+    {"regular car template that is no regular car",
+     [](Files& f) { f.json["templates/T/Car.json"]["objects"][0]["components"].erase(1); },
+     "car template 'T/Car' has no RegularCar at its root"},
+    {"building car that is no car", [](Files& f) { f.Building("b1")["carPrefab"] = "T/Model"; },
+     "car template 'T/Model' has no Car at its root"},
     {"grid content without a starter house",
      [](Files& f) { f.json["resources/House.json"]["fields"]["visuals"][0]["level"] = 2; },
      "no 1x1 house kind starting below level 2"},

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "EconomyTestSupport.h"
 #include "game/economy/BuildingsEvolutionConfig.h"
 #include "game/economy/PlayerProgress.h"
 #include "game/economy/SlotProgressTransitions.h"
+#include "game/persistence/DefaultJsonStorage.h"
 #include "game/persistence/RecordSerializer.h"
 
 namespace Game::Tests {
@@ -195,6 +198,58 @@ TEST(PlayerProgressJson, SkinIndexRoundTripsThroughTheStorage) {
     ASSERT_TRUE(world.storage->Commit<PlayerProgress>());
     world.RestartStorage();
     EXPECT_EQ(world.progress().skinIndex, 1);
+}
+
+// The player's city survives any one unreadable value: the value falls back, the rest is kept, and
+// the original text waits under the backup key.
+TEST(PlayerProgressJson, OneUnreadableValueCostsOnlyThatValue) {
+    const std::string city =
+        R"({"slotsProgress":{"A1":{"sequence":1,"powerLevel":7,"powerLevelMax":7,"buildingId":"School"},)"
+        R"("A2":{"sequence":2,"powerLevel":3,"powerLevelMax":4,"buildingId":"School"},)"
+        R"("B1":{"sequence":1,"powerLevel":2,"powerLevelMax":2,"buildingId":"Park"}},"moneyInitialized":true,)"
+        R"("moneyValue":12345.5,"moneyValueIncomeUtcTimestampMs":1767225600123,"offlineIncomeMoney":800,)"
+        R"("extraPopulation":40,"skinIndex":1})";
+    struct Case {
+        const char* from;
+        const char* to;
+        void (*fallback)(PlayerProgress&);
+    };
+    const Case cases[] = {
+        {"\"moneyValue\":12345.5", "\"moneyValue\":1e39",
+         [](PlayerProgress& p) { p.moneyValue = std::numeric_limits<float>::max(); }},
+        {"1767225600123", "1e30", [](PlayerProgress& p) { p.moneyValueIncomeUtcTimestampMs = 0; }},
+        {"\"powerLevel\":3", "\"powerLevel\":\"3\"",
+         [](PlayerProgress& p) { p.slotsProgress["A2"].powerLevel = 0; }},
+        {"\"sequence\":2", "\"sequence\":1.5", [](PlayerProgress& p) { p.slotsProgress["A2"].sequence = 0; }},
+        {R"({"sequence":1,"powerLevel":2,"powerLevelMax":2,"buildingId":"Park"})", "null",
+         [](PlayerProgress& p) { p.slotsProgress["B1"] = SlotProgress{}; }},
+        {"\"skinIndex\":1}", "\"skinIndex\":1}}trailing", [](PlayerProgress&) {}},
+    };
+    EconomyWorld world;
+    const std::string backupKey = DefaultJsonStorage::BackupKey(PlayerProgress::FullName);
+    auto load = [&](const std::string& text) {
+        world.engine->preferences().DeleteAll();
+        world.engine->preferences().SetString(DefaultJsonStorage::DataKey(PlayerProgress::FullName), text);
+        EXPECT_TRUE(world.engine->preferences().Save());
+        world.RestartStorage();
+        return RecordSerializer::Write(world.progress());
+    };
+    const std::string whole = load(city);
+    for (const Case& c : cases) {
+        std::string text = city;
+        text.replace(text.find(c.from), std::string_view(c.from).size(), c.to);
+        SCOPED_TRACE(text);
+        engine::LogCapture log;
+        const std::string read = load(text);
+        PlayerProgress expected;
+        RecordSerializer::Read(whole, expected);
+        c.fallback(expected);
+        EXPECT_EQ(read, RecordSerializer::Write(expected));
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+        EXPECT_GE(log.Count(engine::LogLevel::Warning, "[Storage] Game.PlayerProgress"), 1);
+        ASSERT_TRUE(world.storage->Commit<PlayerProgress>());
+        EXPECT_EQ(world.engine->preferences().GetString(backupKey), text);
+    }
 }
 
 TEST(PlayerProgressMoney, NonFiniteAmountsAreRepairedWithoutTouchingTheRest) {

@@ -8,6 +8,7 @@
 #include "game/core/ObjectTrackerExtensions.h"
 #include "game/input/GeometryHelpers.h"
 #include "game/popups/ICancellableBuildingPopup.h"
+#include "game/traffic/TrafficTypes.h"
 #include "tests/game/input/InputCameraFixture.h"
 
 namespace {
@@ -336,6 +337,40 @@ TEST_F(InputCameraTest, ADragEndsReCentringAndFollowing) {
     ASSERT_TRUE(mover().isAnimating());
     Drag(Centre(), Centre() + Vec2(50, 0));
     EXPECT_FALSE(mover().isAnimating());
+}
+
+TEST_F(InputCameraTest, HoldingWATapFollowsTheNearestCarWithinTwoUnits) {
+    Game::RegisterTrafficTypes();
+    SpawnRig();
+    auto car = [this](const std::string& name, const Vec3& at) {
+        auto roots = Spawn(R"({"objects":[{"name":")" + name + R"(","position":[)" + std::to_string(at.x) +
+                           "," + std::to_string(at.y) + "," + std::to_string(at.z) +
+                           R"(],"components":[{"type":"Car"}]}]})");
+        return &roots.front()->transform();
+    };
+    engine::Transform* far = car("far", {3.5f, 0, 0});
+    engine::Transform* near = car("near", {1, 0.3f, 1});  // its height does not count
+    engine::Transform* tie = car("tie", {-1, 0, -1});     // as near as "near": the later one wins
+    Frames(1);
+
+    Tap(ScreenOf({0, 0, 0}));
+    EXPECT_EQ(mover().following(), nullptr) << "without W a tap follows nothing";
+
+    engine->input().SetKeyHeld(engine::KeyCode::W, true);
+    // Following moves the camera: each tap is aimed once the camera has settled.
+    const auto tapAt = [this](const Vec3& world) {
+        Frames(2);
+        Tap(ScreenOf(world));
+    };
+    tapAt({0, 0, 0});
+    EXPECT_EQ(mover().following(), tie);
+    tapAt({3, 0, 0});
+    EXPECT_EQ(mover().following(), far);
+    tapAt({0.6f, 0, 0.6f});
+    EXPECT_EQ(mover().following(), near);
+    tapAt({-8, 0, 8});
+    EXPECT_EQ(mover().following(), near) << "no car within 2 units: the camera keeps what it follows";
+    engine->input().SetKeyHeld(engine::KeyCode::W, false);
 }
 
 TEST_F(InputCameraTest, ComfortRectangleGivesTheNearestCentreThatFramesThePoint) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -9,13 +10,16 @@
 #include "game/persistence/DefaultJsonStorage.h"
 #include "game/persistence/ElusiveIntJsonConverter.h"
 #include "game/persistence/RecordHash.h"
+#include "game/persistence/RecordSerializer.h"
 #include "game/persistence/StorageErrors.h"
+#include "game/persistence/StorageTransaction.h"
 
 namespace Game::Tests {
 namespace {
 
 const std::string kProgressKey = "Game.Tests.ProgressRecord_storage_$^";
 const std::string kSecuredKey = "Game.Tests.SecuredRecord_storage_$^";
+const std::string kBackupKey = "Game.Tests.ProgressRecord_storage_$^_backup";
 const std::string kSecuredHashKey = "Game.Tests.SecuredRecord_storage_$^_!#$^&*()_hash";
 
 class DefaultJsonStorageTest : public ::testing::Test {
@@ -41,6 +45,7 @@ TEST(DefaultJsonStorageKeys, AreTheFullNameAndFixedSuffixes) {
     EXPECT_EQ(DefaultJsonStorage::DataKey("Game.PlayerProgress"), "Game.PlayerProgress_storage_$^");
     EXPECT_EQ(DefaultJsonStorage::HashKey("Game.PlayerProgress"),
               "Game.PlayerProgress_storage_$^_!#$^&*()_hash");
+    EXPECT_EQ(DefaultJsonStorage::BackupKey("Game.PlayerProgress"), "Game.PlayerProgress_storage_$^_backup");
 }
 
 TEST_F(DefaultJsonStorageTest, FirstUseGivesOneFreshCachedRecordAndWritesNothing) {
@@ -205,43 +210,138 @@ TEST_F(DefaultJsonStorageTest, SecuredRecordReportsTamperedOrUnhashedText) {
     }
 }
 
-// Whatever the saved text, the player gets a usable record and no log line.
-TEST_F(DefaultJsonStorageTest, UnreadableSavedTextGivesAFreshRecordSilently) {
+// Text that is not a JSON object gives a fresh record; the text itself is kept under the backup key
+// and the next commit writes the fresh record beside it.
+TEST_F(DefaultJsonStorageTest, TextThatIsNotARecordGivesAFreshOneAndIsKeptAside) {
     const std::string cases[] = {
         "not json",
         "{\"skinIndex\":5",
         "null",
         "[1,2,3]",
         "\"text\"",
-        R"({"skinIndex":"5"})",
-        R"({"skinIndex":5.5})",
-        R"({"skinIndex":99999999999})",
-        R"({"skinIndex":1e300})",
-        R"({"moneyValue":1e39})",
-        R"({"moneyValueIncomeUtcTimestampMs":18446744073709551616})",
-        R"({"moneyInitialized":1})",
-        R"({"history":{"a":1}})",
-        R"({"history":[1,"2"]})",
-        R"({"slotsProgress":[]})",
-        R"({"slotsProgress":{"a":{"sequence":true}}})",
-        R"({"nickname":5})",
+        std::string("{\"nickname\":\"a") + '\0' + "b\"}",
         std::string(100000, '[') + std::string(100000, ']'),
-        "{\"nickname\":\"\xff\xfe\"}",
-        std::string("{\"skinIndex\":5}\0garbage", 24),
     };
     for (const std::string& text : cases) {
+        SCOPED_TRACE(text.substr(0, 60));
+        m_prefs->DeleteAll();
         m_prefs->SetString(kProgressKey, text);
         ASSERT_TRUE(m_prefs->Save());
         Restart();
         engine::LogCapture log;
         ProgressRecord& record = m_storage->GetRef<ProgressRecord>();
-        EXPECT_EQ(record.skinIndex, -1) << text.substr(0, 60);
-        EXPECT_EQ(record.history, std::vector<int32_t>{7}) << text.substr(0, 60);
-        EXPECT_TRUE(log.Lines().empty()) << text.substr(0, 60);
-        // The next commit replaces the broken text with the fresh record.
+        EXPECT_EQ(record.skinIndex, -1);
+        EXPECT_EQ(record.history, std::vector<int32_t>{7});
+        EXPECT_EQ(log.Count(engine::LogLevel::Error, "could not be read"), 1);
+        EXPECT_EQ(log.Count(kBackupKey), 1) << "the line says where the text is kept";
         ASSERT_TRUE(m_storage->Commit(record));
+        Restart();
         EXPECT_EQ(m_prefs->GetString(kProgressKey), R"({"slotsProgress":{},"skinIndex":-1,"history":[7]})");
+        EXPECT_EQ(m_prefs->GetString(kBackupKey), text) << "kept on disk with the first commit";
     }
+}
+
+// One bad value costs only itself: it keeps the constructor's default (a float beyond the largest
+// one becomes the largest), one warning names it, every other field and entry is read.
+TEST_F(DefaultJsonStorageTest, ABadValueKeepsItsDefaultAndEverythingElse) {
+    const std::string base =
+        R"({"slotsProgress":{"A":{"sequence":1,"powerLevel":2,"buildingId":"farm"},)"
+        R"("B":{"sequence":2,"powerLevel":3,"buildingId":"farm"}},"moneyInitialized":true,"moneyValue":500,)"
+        R"("moneyValueIncomeUtcTimestampMs":1767225600123,"extraPopulation":4,"skinIndex":1,"history":[1,2],)"
+        R"("nickname":"x","ratio":0.5})";
+    auto read = [&](const std::string& text) {
+        m_prefs->DeleteAll();
+        m_prefs->SetString(kProgressKey, text);
+        EXPECT_TRUE(m_prefs->Save());
+        Restart();
+        return m_storage->GetRef<ProgressRecord>();
+    };
+    const ProgressRecord whole = read(base);
+
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = base;
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return text.replace(at, from.size(), to);
+    };
+    struct Case {
+        std::string text;
+        const char* field;  // named by the warning; empty: the text as a whole
+        void (*expect)(ProgressRecord&);
+    };
+    const std::vector<Case> cases = {
+        {replaced("\"moneyValue\":500", "\"moneyValue\":1e39"), "moneyValue",
+         [](ProgressRecord& r) { r.moneyValue = std::numeric_limits<float>::max(); }},
+        {replaced("\"moneyValue\":500", "\"moneyValue\":-1e400"), "moneyValue",
+         [](ProgressRecord& r) { r.moneyValue = -std::numeric_limits<float>::max(); }},
+        {replaced("1767225600123", "1e30"), "moneyValueIncomeUtcTimestampMs",
+         [](ProgressRecord& r) { r.moneyValueIncomeUtcTimestampMs = 0; }},
+        {replaced("1767225600123", "18446744073709551616"), "moneyValueIncomeUtcTimestampMs",
+         [](ProgressRecord& r) { r.moneyValueIncomeUtcTimestampMs = 0; }},
+        {replaced("\"powerLevel\":2", "\"powerLevel\":\"3\""), "slotsProgress.A.powerLevel",
+         [](ProgressRecord& r) { r.slotsProgress["A"].powerLevel = 0; }},
+        {replaced("\"sequence\":1", "\"sequence\":1.5"), "slotsProgress.A.sequence",
+         [](ProgressRecord& r) { r.slotsProgress["A"].sequence = 0; }},
+        {replaced(R"({"sequence":1,"powerLevel":2,"buildingId":"farm"})", "null"), "slotsProgress.A",
+         [](ProgressRecord& r) { r.slotsProgress["A"] = SlotRecord{}; }},
+        {replaced(R"({"sequence":1,"powerLevel":2,"buildingId":"farm"})", "[]"), "slotsProgress.A",
+         [](ProgressRecord& r) { r.slotsProgress["A"] = SlotRecord{}; }},
+        {replaced("\"skinIndex\":1", "\"skinIndex\":\"5\""), "skinIndex",
+         [](ProgressRecord& r) { r.skinIndex = -1; }},
+        {replaced("\"moneyInitialized\":true", "\"moneyInitialized\":1"), "moneyInitialized",
+         [](ProgressRecord& r) { r.moneyInitialized = false; }},
+        {replaced("[1,2]", "[1,\"2\"]"), "history.1",
+         [](ProgressRecord& r) {
+             r.history = {1, 0};
+         }},
+        {replaced("[1,2]", "{\"a\":1}"), "history", [](ProgressRecord& r) { r.history = {7}; }},
+        {replaced("\"nickname\":\"x\"", "\"nickname\":5"), "nickname",
+         [](ProgressRecord& r) { r.nickname.reset(); }},
+        {replaced("\"ratio\":0.5", "\"ratio\":1e999"), "ratio", [](ProgressRecord& r) { r.ratio = 0; }},
+        {base + "garbage", "", [](ProgressRecord&) {}},
+        {base + std::string("\0{\"skinIndex\":2}", 16), "", [](ProgressRecord&) {}},
+        {base + "}", "", [](ProgressRecord&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        engine::LogCapture log;
+        ProgressRecord record = read(c.text);
+        ProgressRecord expected = whole;
+        c.expect(expected);
+        EXPECT_EQ(RecordSerializer::Write(record, JsonSettings(GameConverters())),
+                  RecordSerializer::Write(expected, JsonSettings(GameConverters())));
+        const std::string named = *c.field ? std::string("field '") + c.field + "'" : "text after the record";
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning, named), 1) << named;
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+        EXPECT_EQ(m_prefs->GetString(kBackupKey), c.text);
+
+        ASSERT_TRUE(m_storage->Commit<ProgressRecord>());
+        Restart();
+        EXPECT_EQ(m_prefs->GetString(kBackupKey), c.text)
+            << "the original text stays beside the repaired one";
+        log.Clear();
+        EXPECT_EQ(
+            RecordSerializer::Write(m_storage->GetRef<ProgressRecord>(), JsonSettings(GameConverters())),
+            RecordSerializer::Write(expected, JsonSettings(GameConverters())));
+        EXPECT_TRUE(log.Lines().empty()) << "the repaired record reads cleanly";
+    }
+}
+
+TEST_F(DefaultJsonStorageTest, CleanTextLeavesNoBackupAndAKillBeforeACommitChangesNothing) {
+    const std::string broken = R"({"skinIndex":"1","extraPopulation":3})";
+    m_prefs->SetString(kProgressKey, R"({"skinIndex":1})");
+    ASSERT_TRUE(m_prefs->Save());
+    Restart();
+    m_storage->GetRef<ProgressRecord>().extraPopulation = 2;
+    ASSERT_TRUE(m_storage->Commit<ProgressRecord>());
+    EXPECT_FALSE(m_prefs->HasKey(kBackupKey));
+
+    m_prefs->SetString(kProgressKey, broken);
+    ASSERT_TRUE(m_prefs->Save());
+    Restart();
+    EXPECT_EQ(m_storage->GetRef<ProgressRecord>().extraPopulation, 3);
+    Restart();  // killed before any commit: the store holds what it held
+    EXPECT_EQ(m_prefs->GetString(kProgressKey), broken);
 }
 
 TEST_F(DefaultJsonStorageTest, ToleratedSavedTextKeepsDefaultsForWhatIsMissing) {
@@ -316,6 +416,33 @@ TEST_F(DefaultJsonStorageTest, NullInitialisedRecordGetsEveryEmptyReferenceFille
     // Set references are filled in depth.
     EXPECT_TRUE(restored.child->slot);
     EXPECT_EQ(restored.child->cache(), std::optional<std::string>(""));
+}
+
+// Commits inside a transaction reach the disk together when the outermost one ends, with the
+// records as they are then; until then the file holds the last flush (what a kill would leave).
+TEST_F(DefaultJsonStorageTest, ATransactionFlushesItsCommitsOnceAtItsEnd) {
+    ProgressRecord& record = m_storage->GetRef<ProgressRecord>();
+    record.moneyValue = 100;
+    ASSERT_TRUE(m_storage->Commit<ProgressRecord>());
+    const std::string before = m_prefs->GetString(kProgressKey);
+    {
+        StorageTransaction purchase(m_storage.get());
+        record.moneyValue = 40;
+        EXPECT_TRUE(m_storage->Commit<ProgressRecord>());
+        {
+            StorageTransaction inner(m_storage.get());
+            record.slotsProgress["A"] = SlotRecord{1, 1, "farm"};
+            EXPECT_TRUE(m_storage->Commit(record));
+        }
+        record.extraPopulation = 3;  // changed after the last commit inside: written too
+        engine::Preferences other(DbPath());
+        EXPECT_EQ(other.GetString(kProgressKey), before) << "nothing flushed before the outermost end";
+    }
+    Restart();
+    const ProgressRecord& read = m_storage->GetRef<ProgressRecord>();
+    EXPECT_EQ(read.moneyValue, 40);
+    EXPECT_TRUE(read.slotsProgress.at("A").IsBuilt());
+    EXPECT_EQ(read.extraPopulation, 3);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -103,7 +104,8 @@ TEST(RecordSerializer, FloatsUseTheShortestTextThatReadsBack) {
         const char* text;
     };
     for (Case c : {Case{0.1f, "0.1"}, Case{1.0f / 3.0f, "0.33333334"}, Case{16777216.0f, "16777216.0"},
-                   Case{-2.5f, "-2.5"}}) {
+                   Case{-2.5f, "-2.5"}, Case{std::numeric_limits<float>::max(), "3.4028235e+38"},
+                   Case{-std::numeric_limits<float>::max(), "-3.4028235e+38"}}) {
         ProgressRecord record;
         record.moneyValue = c.value;
         const std::string text = RecordSerializer::Write(record, WithElusive());

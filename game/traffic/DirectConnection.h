@@ -1,0 +1,14 @@
+#pragma once
+// A built segment leaving a crossroad: the neighbour at its far end and its straight length.
+#include "engine/core/Object.h"
+
+namespace Game {
+
+class Crossroad;
+
+struct DirectConnection {
+    engine::Ref<Crossroad> node;
+    float distance = 0;
+};
+
+}  // namespace Game

@@ -16,3 +16,7 @@ cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
+
+# The browser build in headless Chromium, phone-sized (tests/web); it fails when Chromium is missing.
+bash "$root/scripts/web.sh"
+node "$root/tests/web/browser_test.mjs" "$root/build/web" "$root/build/web-test/phone.png"

@@ -216,7 +216,7 @@ void RoutineScheduler::AfterSuspend(uint32_t index) {
 void RoutineScheduler::Release(uint32_t index) {
     Slot& slot = m_slots[index];
     if (!slot.live) return;
-    const Routine::Handle root = slot.root;
+    Routine::Handle root = slot.root;
     slot.root = {};
     slot.owner = {};
     slot.live = false;

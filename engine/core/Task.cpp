@@ -86,7 +86,7 @@ void TaskStateBase::Publish() {
     m_done.store(true, std::memory_order_release);
     // One at a time: a resumed coroutine may destroy others that wait here (they unlist themselves).
     while (!m_continuations.empty()) {
-        const std::coroutine_handle<> next = m_continuations.front();
+        std::coroutine_handle<> next = m_continuations.front();
         m_continuations.erase(m_continuations.begin());
         next.resume();
     }

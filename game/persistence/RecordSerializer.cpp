@@ -43,11 +43,12 @@ std::string ReadableTypeName(const char* mangled) {
 // Shortest text that reads back as the same float, so 0.1f is saved as 0.1, not 0.100000001.
 ordered_json FloatToJson(float value) {
     if (!std::isfinite(value)) return nullptr;
+    // fmt gives the shortest round-trip text on every platform (not every C++ library has
+    // std::to_chars for floats).
     char buffer[32];
-    auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
-    double widened = 0;
-    std::from_chars(buffer, written.ptr, widened);
-    return widened;
+    const auto written = fmt::format_to_n(buffer, sizeof buffer - 1, "{}", value);
+    *written.out = '\0';
+    return std::strtod(buffer, nullptr);
 }
 
 bool IsDefault(const ValueShape& shape, const void* value) {

@@ -180,6 +180,14 @@ TEST_F(DefaultJsonStorageTest, EraseDropsTextAndCacheButLeavesTheHash) {
 TEST(RecordHash, IsBase64OfSha1) {
     EXPECT_EQ(RecordHash::Sha1Base64("abc"), "qZk+NkcGgWq6PiVxeFDCbJzQ2J0=");
     EXPECT_EQ(RecordHash::Sha1Base64(""), "2jmj7l5rSw0yVb/vlWAYkK/YBwk=");
+    // Past one block, at the padding's edge, and every byte value.
+    EXPECT_EQ(RecordHash::Sha1Base64("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+              "hJg+RBw70m66rkqh+VEp5eVGcPE=");
+    EXPECT_EQ(RecordHash::Sha1Base64(std::string(1000, 'a')), "KR6abGaZSUm1e6XmUDYemPw2sbo=");
+    std::string bytes;
+    for (int round = 0; round < 3; ++round)
+        for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+    EXPECT_EQ(RecordHash::Sha1Base64(bytes), "rComTI7B9CMqQIVOgjm8Oml6sdI=");
 }
 
 TEST_F(DefaultJsonStorageTest, SecuredRecordReportsTamperedOrUnhashedText) {

@@ -17,6 +17,7 @@
 #include "engine/scene/ResourceCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/world/AudioSource.h"
 #include "game/startup/Preloading.h"
 
 namespace {
@@ -81,6 +82,8 @@ int main(int argc, char** argv) {
         if (bot) bot->BeforeFrame(*engine);
         if (script) script->Feed(static_cast<double>(i) * frameSeconds, engine->input());
         engine->Frame(frameSeconds);
+        // No sound device here: what the game queued to play counts as played.
+        for (engine::AudioSource* source : engine::AudioSource::live()) source->ClearOneShots();
         if (bot) {
             bot->AfterFrame(*engine);
             if (bot->done()) break;

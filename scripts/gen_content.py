@@ -1404,13 +1404,32 @@ HUD_REFERENCE = [1080, 1920]
 HUD_MARGIN = 32  # from the top edge, clear of a notch once the safe area is applied
 
 
+HUD_GAP = 12  # half the gap between the two top panels
+HUD_ROW = 150  # height of the top panels
+HUD_SMALL = 96  # height of the row below them
+
+
+def button(target, component, method):
+    return {"type": "Button", "fields": {"m_transition": "ColorTint",
+                                         "m_onClick": [{"target": target, "component": component, "method": method}]}}
+
+
 def hud_objects(ids):
+    """The HUD canvas and the id of its HappinessIndicator (the calculator's m_indicator)."""
+    happiness = ids.take()
     money_value, money_income, money_change, money_amount = ids.take(), ids.take(), ids.take(), ids.take()
     people_value, people_bar = ids.take(), ids.take()
+    toggle, sound_on, sound_off, happiness_icon, happiness_text = ids.take(), ids.take(), ids.take(), ids.take(), ids.take()
+    # The two top panels share the safe area's width: each takes half of it, less the margins, so a
+    # notch or a sideways phone narrows them instead of pushing one onto the other.
+    left_half = dict(anchor_min=[0, 1], anchor_max=[0.5, 1], pivot=[0, 1])
+    right_half = dict(anchor_min=[0.5, 1], anchor_max=[1, 1], pivot=[1, 1])
     top_left = dict(anchor_min=[0, 1], anchor_max=[0, 1], pivot=[0, 1])
     top_right = dict(anchor_min=[1, 1], anchor_max=[1, 1], pivot=[1, 1])
+    half_width = -(HUD_MARGIN + HUD_GAP)
+    second_row = -(HUD_MARGIN + HUD_ROW + 16)
     money = {"name": "Money Counter", "components": [
-        rect(position=[HUD_MARGIN, -HUD_MARGIN], size=[440, 150], **top_left),
+        rect(position=[HUD_MARGIN, -HUD_MARGIN], size=[half_width, HUD_ROW], **left_half),
         image("", [0, 0, 0, 0.35]),
         {"type": "CurrencyCounter", "fields": {
             "m_valueText": money_value, "m_incomeText": money_income, "m_valueFormat": "<sprite name=\"Coin\"> {0}",
@@ -1425,15 +1444,16 @@ def hud_objects(ids):
              "children": [{"id": money_amount, "name": "Amount", "components": [
                  rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0]), text("", 40, color="#FFE082")]}]}]}
     population = {"name": "Population Counter", "components": [
-        rect(position=[-HUD_MARGIN, -HUD_MARGIN], size=[380, 150], **top_right),
+        rect(position=[-HUD_MARGIN, -HUD_MARGIN], size=[half_width, HUD_ROW], **right_half),
         image("", [0, 0, 0, 0.35]),
         {"type": "PopulationCounter", "fields": {
             "m_valueText": people_value, "m_progressBar": people_bar,
             "m_populationConfig": "Population/PopulationConfig", "m_increaseEasing": "InOutSine",
             "m_increaseDuration": 3}}],
         "children": [
+            # White: the dark blue figure of the light popups is lost on the dark panel.
             {"name": "Icon", "components": [rect([0, 1], [0, 1], [0, 1], [20, -10], [80, 80]),
-                                            text("<sprite name=\"Population\">", 56)]},
+                                            text("<sprite name=\"PopulationWhite\">", 56)]},
             {"id": people_value, "name": "Population", "components": [
                 rect([0, 1], [1, 1], [0, 1], [110, -10], [-130, 80]), text("0", 56)]},
             {"name": "Milestone Bar", "components": [
@@ -1441,6 +1461,29 @@ def hud_objects(ids):
              "children": [{"id": people_bar, "name": "Fill", "components": [
                  rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [-6, -6]),
                  image("", "#FFCA28", m_type="Filled", m_fillMethod="Horizontal", m_fillAmount=0)]}]}]}
+    sound = {"id": toggle, "name": "Sound Toggle", "components": [
+        rect(position=[HUD_MARGIN, second_row], size=[HUD_SMALL, HUD_SMALL], **top_left),
+        image("", [0, 0, 0, 0.35], m_raycastTarget=True),
+        button(toggle, "SoundToggle", "Toggle"),
+        {"type": "SoundToggle", "fields": {"m_soundOnIcon": sound_on, "m_soundOffIcon": sound_off}},
+        {"type": "ButtonSound", "fields": {}}],
+        "children": [
+            {"id": sound_on, "name": "Sound On", "components": [
+                rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [-24, -24]), image("SoundOn", "#FFFFFF")]},
+            {"id": sound_off, "name": "Sound Off", "active": False, "components": [
+                rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [-24, -24]), image("SoundOff", "#FFFFFF")]}]}
+    mood = {"name": "Happiness", "components": [
+        rect(position=[-HUD_MARGIN, second_row], size=[240, HUD_SMALL], **top_right),
+        image("", [0, 0, 0, 0.35]),
+        {"type": "HappinessIndicator", "id": happiness, "fields": {
+            "m_icon": happiness_icon, "m_valueText": happiness_text,
+            "m_icons": [{"sprite": "HappinessLow", "value": 0}, {"sprite": "HappinessMid", "value": 65},
+                        {"sprite": "HappinessHigh", "value": 85}]}}],
+        "children": [
+            {"id": happiness_icon, "name": "Icon", "components": [
+                rect([0, 0.5], [0, 0.5], [0, 0.5], [14, 0], [68, 68]), image("HappinessHigh", "#FFFFFF")]},
+            {"id": happiness_text, "name": "Value", "components": [
+                rect([0, 0], [1, 1], [0, 0.5], [92, 0], [-104, 0]), text("", 48)]}]}
     return [{"name": "HUD", "components": [
         {"type": "RectTransform", "fields": {}},
         {"type": "Canvas", "fields": {"m_sortingOrder": 0}},
@@ -1450,7 +1493,7 @@ def hud_objects(ids):
         "children": [{"name": "Safe Area", "components": [
             {"type": "RectTransform", "fields": {"m_anchorMin": [0, 0], "m_anchorMax": [1, 1], "m_sizeDelta": [0, 0]}},
             {"type": "SafeAreaContainer", "fields": {}}],
-            "children": [money, population]}]}]
+            "children": [money, population, sound, mood]}]}], happiness
 
 
 TEASER_AT = (62.0, 0.0, 8.0)  # in the sea east of the island
@@ -1510,7 +1553,12 @@ def build_scene():
     objects.append({"name": "BuildingPopups", "template": "UI/BuildingPopups"})
     objects += island_objects()
     objects.append(look_object(ids, objects, camera))
-    objects += hud_objects(ids)
+    hud, happiness = hud_objects(ids)
+    objects += hud
+    for o in objects:
+        for c in o.get("components", []):
+            if c["type"] == "HappinessCalculator":
+                c["fields"]["m_indicator"] = happiness
     objects += feedback_objects(ids)
     for d in districts():
         children = [slot_object(s, ids, slot_component_ids) for s in slots if s["district"] == d["name"]]

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Synthesises the game's short sounds into content/sounds as 16-bit mono WAVs (standard library only).
 
-tap, purchase, levelup and coin are one-shots; fire, siren and water loop, so they start and end
+tap, popup, purchase, upgrade, levelup, evolve, milestone and coin are one-shots; fire, siren and
+water loop, so they start and end
 at silence-free zero crossings of a whole number of cycles. A fixed seed keeps the noise the same
 on every run, so regenerating changes nothing unless the recipes change.
 """
@@ -75,6 +76,38 @@ def levelup():
     return sequence(*[tone(f, 0.12 if i < 3 else 0.3, 0.4, decay=4) for i, f in enumerate(notes)])
 
 
+def popup():
+    """A soft rising blip for a panel opening."""
+    n = int(0.12 * RATE)
+    out, phase = [], 0.0
+    for i in range(n):
+        f = 420 + 380 * i / n
+        phase += 2 * math.pi * f / RATE
+        out.append(0.3 * math.sin(phase) * envelope(i, n, 0.004, 0.06))
+    return out
+
+
+def upgrade():
+    """Two quick rising notes: one level more."""
+    return sequence(tone(784, 0.06, 0.4, decay=18, release=0.01), tone(1175, 0.1, 0.4, decay=16))
+
+
+def evolve():
+    """A rising run over a held chord: two buildings became one stronger one."""
+    run = sequence(*[tone(f, 0.07, 0.3, decay=6, release=0.02) for f in (392, 523.25, 659.25, 783.99, 1046.5)])
+    chord = mix(mix(tone(523.25, 0.9, 0.25, decay=2.5), tone(659.25, 0.9, 0.2, decay=2.5)),
+                tone(783.99, 0.9, 0.2, decay=2.5))
+    return sequence(run, chord)
+
+
+def milestone():
+    """A short fanfare: the city reached a new population milestone."""
+    def chord(root, seconds):
+        return mix(mix(tone(root, seconds, 0.25, decay=3), tone(root * 1.25, seconds, 0.2, decay=3)),
+                   tone(root * 1.5, seconds, 0.2, decay=3))
+    return sequence(chord(392, 0.14), chord(392, 0.14), chord(523.25, 0.7))
+
+
 def coin():
     return sequence(tone(1318.5, 0.06, 0.4, decay=10, release=0.01), tone(1760, 0.2, 0.4, decay=12))
 
@@ -124,7 +157,9 @@ def main():
     os.makedirs(out, exist_ok=True)
     rng = random.Random(20240601)
     sounds = {"tap": tap(), "purchase": purchase(), "levelup": levelup(), "coin": coin(), "fire": fire(rng),
-              "siren": siren(), "water": water(rng)}
+              "siren": siren(), "water": water(rng),
+              # After the noisy ones, which draw from the seeded source in this order.
+              "popup": popup(), "upgrade": upgrade(), "evolve": evolve(), "milestone": milestone()}
     for name, samples in sounds.items():
         path = os.path.join(out, name + ".wav")
         write_wav(path, samples)

@@ -104,15 +104,17 @@ ICONS = {
                (circle(32, 32, 6), (30, 90, 170, 255))],
     "Population": person((52, 84, 140, 255)),
     "PopulationWhite": person((255, 255, 255, 255)),
-    "Star": [(polygon(star_points(32, 34, 30, 12)), (200, 140, 10, 255)),
-             (polygon(star_points(32, 34, 25, 10)), (255, 205, 40, 255))],
+    # White with a soft rim: the popup tints it with the building's colour (or grey while unearned).
+    "Star": [(polygon(star_points(32, 34, 30, 12)), (196, 196, 196, 255)),
+             (polygon(star_points(32, 34, 25, 10)), (255, 255, 255, 255))],
     "StarEmpty": [(minus(polygon(star_points(32, 34, 30, 12)), polygon(star_points(32, 34, 23, 9))),
                    (150, 150, 150, 255))],
     "CarFire": car((214, 40, 40, 255), WINDOW, [(rect(20, 10, 44, 14), (250, 250, 250, 255)),
                                                 (rect(26, 36, 38, 40), (250, 250, 250, 255))]),
-    "CarPolice": car((250, 250, 250, 255), WINDOW, [(rect(4, 34, 60, 41), (30, 70, 180, 255)),
-                                                    (rect(24, 8, 31, 14), (30, 90, 230, 255)),
-                                                    (rect(33, 8, 40, 14), (230, 40, 40, 255))]),
+    # Dark blue with a white stripe, so it reads on the light panels too.
+    "CarPolice": car((32, 62, 150, 255), WINDOW, [(rect(4, 34, 60, 40), (250, 250, 250, 255)),
+                                                  (rect(24, 8, 31, 14), (60, 140, 255, 255)),
+                                                  (rect(33, 8, 40, 14), (235, 45, 45, 255))]),
     "CarBuilder": car((245, 160, 20, 255), WINDOW, [(polygon([(8, 30), (14, 30), (22, 46), (16, 46)]), (40, 40, 45, 255)),
                                                     (polygon([(24, 30), (30, 30), (38, 46), (32, 46)]), (40, 40, 45, 255)),
                                                     (polygon([(40, 30), (46, 30), (54, 46), (48, 46)]), (40, 40, 45, 255))]),
@@ -159,6 +161,19 @@ def coin_at(cx, cy):
     return [(ellipse(cx, cy + 3, 14, 6), GOLD_DARK), (ellipse(cx, cy, 14, 6), GOLD), (ellipse(cx, cy, 8, 3), GOLD_DARK)]
 
 
+def face(color, mood):
+    """A round face: smile, flat or frown."""
+    dark = (50, 40, 30, 255)
+    layers = [(circle(32, 32, 28), color), (circle(23, 26, 4), dark), (circle(41, 26, 4), dark)]
+    if mood == "smile":
+        layers.append((minus(ring(32, 34, 16, 11), rect(0, 0, 64, 38)), dark))
+    elif mood == "frown":
+        layers.append((minus(ring(32, 52, 16, 11), rect(0, 46, 64, 64)), dark))
+    else:
+        layers.append((rect(21, 41, 43, 46), dark))
+    return layers
+
+
 # Icons the content names besides the basic ones: building cards, car counts, popups.
 MORE_ICONS = {
     "IconBank": [(polygon([(6, 24), (32, 6), (58, 24)]), (200, 160, 60, 255)), (rect(8, 24, 56, 28), (170, 130, 40, 255))]
@@ -203,6 +218,16 @@ MORE_ICONS = {
                       (polygon([(36, 56), (38, 40), (43, 34), (53, 34), (58, 40), (60, 56)]), (80, 110, 170, 255)),
                       (circle(32, 18, 9), (52, 84, 140, 255)),
                       (polygon([(16, 60), (18, 40), (25, 32), (39, 32), (46, 40), (48, 60)]), (52, 84, 140, 255))],
+    # The HUD's sound switch and happiness faces.
+    "SoundOn": [(polygon([(8, 24), (20, 24), (34, 10), (34, 54), (20, 40), (8, 40)]), WHITE),
+                (minus(ring(34, 32, 22, 17), rect(0, 0, 40, 64)), WHITE),
+                (minus(ring(34, 32, 13, 8), rect(0, 0, 38, 64)), WHITE)],
+    "SoundOff": [(polygon([(8, 24), (20, 24), (34, 10), (34, 54), (20, 40), (8, 40)]), WHITE),
+                 (thick_line(40, 22, 56, 42, 5), (240, 98, 90, 255)),
+                 (thick_line(56, 22, 40, 42, 5), (240, 98, 90, 255))],
+    "HappinessHigh": face((102, 187, 106, 255), "smile"),
+    "HappinessMid": face((255, 202, 40, 255), "flat"),
+    "HappinessLow": face((239, 83, 80, 255), "frown"),
 }
 ICONS.update(MORE_ICONS)
 

@@ -6,6 +6,11 @@
 #include "engine/core/Component.h"
 #include "engine/scene/TypeRegistry.h"
 
+namespace engine {
+class Image;
+class Text;
+}  // namespace engine
+
 namespace Game {
 
 class HappinessIndicator : public engine::Component {
@@ -19,17 +24,19 @@ public:
     // Clipped to 0..100; the same value changes nothing.
     void SetValue(int value);
     int value() const { return m_value; }
-    // What the widget shows (the text and image widgets bind to these).
-    const std::string& valueText() const { return m_valueText; }
-    const std::string& iconSprite() const { return m_iconSprite; }
+    // What the widget shows, also without its text and image.
+    const std::string& valueText() const { return m_shownText; }
+    const std::string& iconSprite() const { return m_shownSprite; }
 
     static void Reflect(engine::TypeBuilder<HappinessIndicator>& t);
 
 private:
+    engine::Ref<engine::Image> m_icon;
+    engine::Ref<engine::Text> m_valueText;
     std::vector<IconInfo> m_icons;
     int m_value = -1;
-    std::string m_valueText;
-    std::string m_iconSprite;
+    std::string m_shownText;
+    std::string m_shownSprite;
 };
 
 }  // namespace Game

@@ -12,6 +12,7 @@
 #include "game/scenes/PopupAnimation.h"
 #include "game/scenes/SceneDeclarations.h"
 #include "game/scenes/SimplePopup.h"
+#include "game/sound/SoundTypes.h"
 #include "modules/procedural_polygons/PolygonTypes.h"
 
 namespace Game {
@@ -20,6 +21,8 @@ void RegisterPopupTypes() {
     using engine::TypeRegistry;
     // The popups' panels, cards and buttons are procedural polygons.
     Brisk::ProceduralPolygons::RegisterProceduralPolygonTypes();
+    // Popups sound when they open and when their buttons are tapped.
+    RegisterSoundTypes();
     // Every popup that can be closed takes the back key.
     TypeRegistry::RegisterComponent<BackButton>("BackButton");
     TypeRegistry::RegisterComponent<PopupAnimation>("PopupAnimation");

@@ -11,6 +11,7 @@
 #include "game/popups/PopupTypes.h"
 #include "game/scenes/SceneDeclarations.h"
 #include "game/scenes/SceneTypes.h"
+#include "game/sound/SoundTypes.h"
 #include "game/startup/GameplaySceneController.h"
 #include "game/time/TimeTypes.h"
 #include "game/traffic/TrafficTypes.h"
@@ -33,6 +34,7 @@ void RegisterGameTypes() {
     RegisterCityTypes();
     RegisterSkinTypes();
     RegisterTimeTypes();
+    RegisterSoundTypes();
     RegisterSceneTypes();
     RegisterGameplaySceneTypes();
     RegisterInputTypes();

@@ -9,6 +9,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Rng.h"
+#include "engine/scene/ResourceCache.h"
 #include "game/analytics/AnalyticsInitialization.h"
 #include "game/core/BackButtonListener.h"
 #include "game/core/DefaultEventBus.h"
@@ -22,6 +23,8 @@
 #include "game/persistence/ElusiveIntJsonConverter.h"
 #include "game/persistence/TextAssetPersistentStorage.h"
 #include "game/persistence/TypedJsonStorageCore.h"
+#include "game/sound/SoundManager.h"
+#include "game/sound/SoundSettings.h"
 #include "game/startup/GameTypes.h"
 #include "modules/analytics/AnalyticsModule.h"
 #include "modules/user_consent/UserConsentModule.h"
@@ -92,6 +95,7 @@ StartupSequence Preloading::InitializeLate(bool sync) {
     const double start = engine.realtimeSinceStartup();
     AnalyticsInitialization::Create();
     AllBuildingsConfig::LoadAndRegister();
+    CreateSoundManager();
     auto* backButtons = engine::GameObject::Create("BackButtonListener");
     engine::GameObject::DontDestroyOnLoad(backButtons);
     Services::Set<BackButtonListener>(backButtons->AddComponent<BackButtonListener>());
@@ -104,6 +108,19 @@ StartupSequence Preloading::InitializeLate(bool sync) {
     engine::Log::Info(fmt::format("[Startup] InitializeLate: {:.3f} [sync: {}]",
                                   engine.realtimeSinceStartup() - start, sync ? "True" : "False"));
     co_yield WaitOneFrame{};
+}
+
+void Preloading::CreateSoundManager() {
+    auto* object = engine::GameObject::Create(SoundManager::kObjectName);
+    auto* manager = object->AddComponent<SoundManager>();
+    std::shared_ptr<const SoundSettings> settings =
+        engine::Resources::Load<SoundSettings>(SoundSettings::kResourcePath);
+    if (!settings)
+        engine::Log::Error(std::string("[Startup] '") + SoundSettings::kResourcePath +
+                           "' could not be loaded as SoundSettings; the game plays silently");
+    // The resource cache keeps the asset for the engine's life.
+    manager->SetSettings(settings.get());
+    Services::Set<SoundManager>(manager);
 }
 
 void Preloading::FinishInitialization(StartupSequence& sequence) {
@@ -128,6 +145,7 @@ void Preloading::Shutdown() {
     Brisk::Analytics::AnalyticsModule::Shutdown();
     Brisk::UserConsent::UserConsentModule::Shutdown();
     Services::Set<BackButtonListener>(nullptr);
+    Services::Set<SoundManager>(nullptr);
     Services::Set<const AllBuildingsConfig>(nullptr);
     Services::Set<SessionTracker>(nullptr);
     Services::Set<IStorage>(nullptr);

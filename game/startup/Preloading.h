@@ -13,6 +13,8 @@ public:
     // Advances a sequence until it is exhausted, in one go.
     static void FinishInitialization(StartupSequence& sequence);
     static void MaybeShowDebugMenu();
+    // The "SoundManager" object with the game's sound settings, registered in Services.
+    static void CreateSoundManager();
     static bool IsDebugMenuEnabled();
     // Unregisters and frees the process-wide services (before the engine goes away).
     static void Shutdown();

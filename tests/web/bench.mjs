@@ -31,9 +31,18 @@ for (const [name, s] of Object.entries(sizes))
 console.log(`web-bench: size total ${(total / 1048576).toFixed(2)} MiB (${(totalGzip / 1048576).toFixed(2)} MiB gzipped)`);
 
 const { server, url } = await serve(root);
-const { browser, close } = await openBrowser();
 
-async function run(label, save) {
+// Each city in a browser of its own, so one run's memory and caches do not weigh on the other.
+async function run(label, save, screenshot) {
+  const { browser, close } = await openBrowser();
+  try {
+    await measure(browser, label, save, screenshot);
+  } finally {
+    await close();
+  }
+}
+
+async function measure(browser, label, save, screenshot) {
   const { page, errors } = await openPhonePage(browser);
   if (save) await page.evaluateOnNewDocument((key, text) => {
     if (!sessionStorage.getItem("benchSeeded")) {
@@ -64,20 +73,15 @@ async function run(label, save) {
               `(${built} buildings, ${houses} houses, population ${state.population})`);
   console.log(`web-bench: ${label}: first frame ${firstFrame.toFixed(0)} ms after navigation`);
   if (errors.length) console.log(`web-bench: ${label}: console errors: ${errors.join(" | ")}`);
-  return page;
+  if (screenshot) {
+    await page.screenshot({ path: screenshot });
+    console.log(`web-bench: screenshot of the ${label}: ${screenshot}`);
+  }
 }
 
 try {
-  const fresh = await run("fresh city", null);
-  await fresh.close();
-  if (grownSave) {
-    const grown = await run("grown city", readFileSync(grownSave, "utf8"));
-    if (shot) {
-      await grown.screenshot({ path: shot });
-      console.log(`web-bench: screenshot of the grown city: ${shot}`);
-    }
-  }
+  await run("fresh city", null, null);
+  if (grownSave) await run("grown city", readFileSync(grownSave, "utf8"), shot);
 } finally {
-  await close();
   server.close();
 }

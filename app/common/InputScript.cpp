@@ -49,8 +49,14 @@ constexpr Command kCommands[] = {
     {"wait", ScriptAction::Kind::Wait, 1},   {"tap", ScriptAction::Kind::Tap, 2},
     {"hold", ScriptAction::Kind::Hold, 3},   {"drag", ScriptAction::Kind::Drag, 5},
     {"pinch", ScriptAction::Kind::Pinch, 5}, {"key", ScriptAction::Kind::Key, 0},
-    {"wheel", ScriptAction::Kind::Wheel, 1},
+    {"wheel", ScriptAction::Kind::Wheel, 1}, {"press", ScriptAction::Kind::Press, 0},
 };
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    return s;
+}
 
 }  // namespace
 
@@ -107,7 +113,17 @@ InputScript InputScript::Parse(std::string_view text, std::string_view sourceNam
         ScriptAction action;
         action.kind = command->kind;
         action.line = lineNumber;
-        if (command->kind == ScriptAction::Kind::Key) {
+        if (command->kind == ScriptAction::Kind::Press) {
+            // The text is the rest of the line after the command word, spaces inside kept.
+            const size_t at = line.find(words[0]) + words[0].size();
+            const std::string_view shown = Trim(line.substr(at));
+            if (shown.empty()) {
+                refuse("'press' takes the text of a control");
+                continue;
+            }
+            action.text = std::string(shown);
+            action.duration = kTapSeconds;
+        } else if (command->kind == ScriptAction::Kind::Key) {
             if (words.size() != 2) {
                 refuse("'key' takes one key name");
                 continue;
@@ -157,6 +173,7 @@ InputScript InputScript::Parse(std::string_view text, std::string_view sourceNam
                     action.wheel = f(0);
                     break;
                 case ScriptAction::Kind::Key:
+                case ScriptAction::Kind::Press:
                     break;
             }
             if (action.duration < 0 || action.duration > kMaxSeconds) {

@@ -7,6 +7,8 @@
 //   pinch CX CY FROM_DIST TO_DIST SECONDS  two fingers about a centre, apart by FROM then TO pixels
 //   key NAME                            a key pressed for one frame (letters, digits, Escape, Space, ...)
 //   wheel DELTA                         mouse wheel, positive away from the user
+//   press TEXT                          a tap on the control on screen that shows TEXT (the rest of
+//                                       the line, exactly), found when the tap starts
 //   # comment                           also after a command
 // Coordinates are screen pixels from the top-left corner, as a screenshot shows them. Commands run
 // one after another; a bad line is logged with its line number and skipped.
@@ -20,7 +22,7 @@
 namespace App {
 
 struct ScriptAction {
-    enum class Kind { Wait, Tap, Hold, Drag, Pinch, Key, Wheel };
+    enum class Kind { Wait, Tap, Hold, Drag, Pinch, Key, Wheel, Press };
     Kind kind = Kind::Wait;
     int line = 0;
     double start = 0;      // seconds from the start of the script
@@ -31,6 +33,7 @@ struct ScriptAction {
     float toDistance = 0;
     engine::KeyCode key = engine::KeyCode::None;
     float wheel = 0;
+    std::string text;  // press: what the control shows
 };
 
 class InputScript {

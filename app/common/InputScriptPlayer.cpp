@@ -1,12 +1,17 @@
 #include "app/common/InputScriptPlayer.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
+#include "app/common/ControlLocator.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Log.h"
 
 namespace App {
 
-InputScriptPlayer::InputScriptPlayer(InputScript script) : m_script(std::move(script)) {}
+InputScriptPlayer::InputScriptPlayer(InputScript script)
+    : m_script(std::move(script)), m_findControl(&ControlLocator::Find) {}
 
 engine::Vec2 InputScriptPlayer::ToScreen(engine::Vec2 p) {
     return {p.x, static_cast<float>(engine::Screen::height()) - p.y};
@@ -37,7 +42,9 @@ void InputScriptPlayer::PlaceFingers(const ScriptAction& action, double now, boo
         }
         return;
     }
-    const engine::Vec2 p = ToScreen(down ? action.from : action.from + (action.to - action.from) * t);
+    const engine::Vec2 from = action.kind == ScriptAction::Kind::Press ? m_pressPoint : action.from;
+    const engine::Vec2 to = action.kind == ScriptAction::Kind::Press ? m_pressPoint : action.to;
+    const engine::Vec2 p = ToScreen(down ? from : from + (to - from) * t);
     if (down)
         m_tracker.Down(kFirstFingerId, p);
     else if (t >= 1.0f)
@@ -68,6 +75,22 @@ void InputScriptPlayer::Feed(double now, engine::Input& input) {
             m_keysToRelease.push_back(action.key);
         } else if (action.kind == ScriptAction::Kind::Wheel) {
             input.AddWheel(action.wheel);
+        } else if (action.kind == ScriptAction::Kind::Press) {
+            // The gesture before must have reached the game first: what it opens is what we look for.
+            if (m_fingersLastFeed || !m_tracker.empty()) break;
+            // Found when the tap starts: the interface may have changed since the script began.
+            std::optional<engine::Vec2> point = m_findControl ? m_findControl(action.text) : std::nullopt;
+            if (!point) {
+                engine::Log::Warning(
+                    fmt::format("[InputScript] line {}: nothing on screen shows '{}'; press skipped",
+                                action.line, action.text));
+                ++m_next;
+                continue;
+            }
+            m_pressPoint = *point;
+            PlaceFingers(action, now, true);
+            m_gestureActive = true;
+            break;
         } else if (action.kind != ScriptAction::Kind::Wait) {
             PlaceFingers(action, now, true);
             m_gestureActive = true;
@@ -78,6 +101,7 @@ void InputScriptPlayer::Feed(double now, engine::Input& input) {
 
     m_scratch.clear();
     m_tracker.Emit(m_scratch);
+    m_fingersLastFeed = !m_scratch.empty();
     auto& touches = input.pending().touches;
     touches.erase(std::remove_if(touches.begin(), touches.end(),
                                  [](const engine::Touch& t) { return t.fingerId >= kFirstFingerId; }),

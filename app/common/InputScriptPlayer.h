@@ -1,6 +1,9 @@
 #pragma once
 // Plays an InputScript into the engine's input, one frame at a time. Its fingers have ids of their
 // own (kFirstFingerId and up), so they mix with a real mouse or touch screen.
+#include <functional>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "app/common/InputScript.h"
@@ -12,7 +15,12 @@ class InputScriptPlayer {
 public:
     static constexpr int kFirstFingerId = 10;
 
+    // Finds where to tap for `press TEXT`, in top-left pixels.
+    using ControlFinder = std::function<std::optional<engine::Vec2>(std::string_view text)>;
+
     explicit InputScriptPlayer(InputScript script);
+    // The default finder looks through the interface on screen (ControlLocator).
+    void SetControlFinder(ControlFinder finder) { m_findControl = std::move(finder); }
 
     // Writes the script's input for the frame that starts at `now` seconds of script time into the
     // pending state. Each gesture gets at least a Began frame and a later Ended frame, even when
@@ -34,6 +42,9 @@ private:
     TouchTracker m_tracker;
     std::vector<engine::Touch> m_scratch;
     bool m_mouseWasDown = false;
+    ControlFinder m_findControl;
+    engine::Vec2 m_pressPoint{0};    // where the running `press` taps, top-left pixels
+    bool m_fingersLastFeed = false;  // touches went out last frame (an Ended one not yet acted on)
 };
 
 }  // namespace App

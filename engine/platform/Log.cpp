@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 namespace engine {
 namespace {
@@ -12,6 +13,16 @@ std::vector<LogCapture*>& Captures() {
 bool g_echo = true;
 bool g_debugEcho = false;
 int g_debugCaptures = 0;
+
+// Listeners may be called from a web request's worker; the lock keeps the list whole meanwhile.
+std::mutex& ListenersMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::vector<LogListener*>& Listeners() {
+    static std::vector<LogListener*> listeners;
+    return listeners;
+}
 }  // namespace
 
 const char* ToString(LogLevel level) {
@@ -33,6 +44,10 @@ const char* ToString(LogLevel level) {
 void Log::Write(LogLevel level, std::string_view text) {
     for (LogCapture* capture : Captures())
         if (level >= capture->m_lowest) capture->m_lines.push_back({level, std::string(text)});
+    {
+        std::lock_guard lock(ListenersMutex());
+        for (LogListener* listener : Listeners()) listener->OnLogLine(level, text);
+    }
     if (level == LogLevel::Debug && !g_debugEcho) return;
     if (g_echo) {
         if (level == LogLevel::Info)
@@ -63,6 +78,20 @@ void Log::SetDebugToStderr(bool echo) {
 }
 bool Log::DebugWanted() {
     return (g_debugEcho && g_echo) || g_debugCaptures > 0;
+}
+
+void Log::AddListener(LogListener* listener) {
+    if (!listener) return;
+    std::lock_guard lock(ListenersMutex());
+    auto& listeners = Listeners();
+    if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
+        listeners.push_back(listener);
+}
+
+void Log::RemoveListener(LogListener* listener) {
+    std::lock_guard lock(ListenersMutex());
+    auto& listeners = Listeners();
+    listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
 }
 
 LogCapture::LogCapture(LogLevel lowest) : m_lowest(lowest) {

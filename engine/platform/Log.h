@@ -19,6 +19,14 @@ struct LogLine {
     std::string text;
 };
 
+// Receives every line as it is written (the in-game log console). Lines may come from any
+// thread; a listener must not write to the log itself.
+class LogListener {
+public:
+    virtual ~LogListener() = default;
+    virtual void OnLogLine(LogLevel level, std::string_view text) = 0;
+};
+
 class Log {
 public:
     static void Debug(std::string_view text) {
@@ -37,6 +45,10 @@ public:
     static void SetDebugToStderr(bool echo);
     // Whether a debug line would reach anyone; callers skip building costly texts when not.
     static bool DebugWanted();
+
+    // A listener stays registered until removed; adding one twice lists it once.
+    static void AddListener(LogListener* listener);
+    static void RemoveListener(LogListener* listener);
 };
 
 // The message of a caught exception, for log lines ("unknown exception" when it is not std::exception).

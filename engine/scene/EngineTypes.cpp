@@ -1,5 +1,8 @@
 #include "engine/scene/EngineTypes.h"
 
+#include "engine/debug/FrameRateMonitor.h"
+#include "engine/debug/LogConsole.h"
+#include "engine/debug/LogConsoleScroller.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -50,6 +53,9 @@ void RegisterEngineTypes() {
     TypeRegistry::RegisterComponent<VerticalLayoutGroup>("VerticalLayoutGroup");
     TypeRegistry::RegisterComponent<LayoutElement>("LayoutElement");
     TypeRegistry::RegisterComponent<EventSystem>("EventSystem");
+    TypeRegistry::RegisterComponent<LogConsole>("LogConsole");
+    TypeRegistry::RegisterComponent<LogConsoleScroller>("LogConsoleScroller");
+    TypeRegistry::RegisterComponent<FrameRateMonitor>("FrameRateMonitor");
 }
 
 }  // namespace engine

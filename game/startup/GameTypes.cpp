@@ -5,6 +5,7 @@
 #include "game/city/CityTypes.h"
 #include "game/city/SkinTypes.h"
 #include "game/core/BackButton.h"
+#include "game/debugmenu/GameDebugMenus.h"
 #include "game/economy/EconomyTypes.h"
 #include "game/feedback/FeedbackTypes.h"
 #include "game/input/InputTypes.h"
@@ -41,6 +42,7 @@ void RegisterGameTypes() {
     RegisterPopupTypes();
     RegisterFeedbackTypes();
     RegisterTrafficTypes();
+    RegisterGameDebugMenus();
     RegisterGameAnalyticsTypes();
 }
 

@@ -10,6 +10,8 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Rng.h"
 #include "engine/scene/ResourceCache.h"
+#include "engine/scene/Template.h"
+#include "engine/ui/Button.h"
 #include "game/analytics/AnalyticsInitialization.h"
 #include "game/core/BackButtonListener.h"
 #include "game/core/DefaultEventBus.h"
@@ -17,6 +19,7 @@
 #include "game/core/ObjectTrackerDebugInfo.h"
 #include "game/core/Services.h"
 #include "game/core/SessionTracker.h"
+#include "game/debugmenu/InvisibleUI.h"
 #include "game/economy/AllBuildingsConfig.h"
 #include "game/economy/PlayerProgress.h"
 #include "game/persistence/DefaultJsonStorage.h"
@@ -27,6 +30,7 @@
 #include "game/sound/SoundSettings.h"
 #include "game/startup/GameTypes.h"
 #include "modules/analytics/AnalyticsModule.h"
+#include "modules/debug_menu/DebugMenuController.h"
 #include "modules/user_consent/UserConsentModule.h"
 
 namespace Game {
@@ -137,6 +141,19 @@ void Preloading::MaybeShowDebugMenu() {
     auto* trackerInfo = engine::GameObject::Create("ObjectTrackerDebugInfo");
     engine::GameObject::DontDestroyOnLoad(trackerInfo);
     trackerInfo->AddComponent<ObjectTrackerDebugInfo>();
+
+    // The platform's tools stay for the whole run, like the menu that opens them.
+    for (const char* tool : {"Debug/FrameRateMonitor", "Debug/LogConsole"}) {
+        std::shared_ptr<const engine::Template> made = engine::Resources::LoadTemplate(tool);
+        if (engine::GameObject* object = made ? made->Instantiate() : nullptr)
+            engine::GameObject::DontDestroyOnLoad(object);
+        else
+            engine::Log::Warning(fmt::format("[Startup] No '{}' template; that debug tool is missing", tool));
+    }
+    UDM::DebugMenuController* menu = UDM::DebugMenuController::CreateFromTemplate("DefaultDebugMenu");
+    if (!menu) return;
+    if (engine::Button* button = menu->DebugButton()) button->gameObject().AddComponent<InvisibleUI>();
+    menu->SetDebugButtonVerticalAnchor(0.75f);
 }
 
 void Preloading::Shutdown() {

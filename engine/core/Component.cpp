@@ -37,6 +37,12 @@ void Component::LateUpdate() {
     Engine::Get().UnlistPhase(this, true);
 }
 
+void Component::SetUpdatesActive(bool active) {
+    if (m_updatesActive == active) return;
+    m_updatesActive = active;
+    if (Engine::Exists()) Engine::Get().RefreshListing(this);
+}
+
 void Component::Activate() {
     if (!m_awoken) {
         m_awoken = true;
@@ -75,6 +81,8 @@ void Component::MarkDestroyed() {
     }
     m_destroyQueued = true;
     Object::MarkDestroyed();
+    // Dead at once: no more Start or per-frame calls, though teardown waits for the frame's end.
+    if (Engine::Exists()) Engine::Get().UnlistForUpdate(this);
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {

@@ -29,6 +29,12 @@ public:
     // Enabled, on an object active in the hierarchy, and alive.
     bool isActiveAndEnabled() const;
 
+    // While off, the frame loop skips this component's Update and LateUpdate without calling them.
+    // It keeps its place in the order, so turning them back on changes nothing else: for components
+    // that have work only now and then (a delay to count down, a clip to play). On by default.
+    void SetUpdatesActive(bool active);
+    bool updatesActive() const { return m_updatesActive; }
+
     // Routines owned by this component; they stop when it is disabled or destroyed.
     // Starting one on an inactive or disabled component is refused with a warning.
     RoutineHandle StartRoutine(Routine routine);
@@ -74,6 +80,7 @@ private:
     bool m_callbacksEnabled = false;  // OnEnable ran and OnDisable has not
     bool m_started = false;
     bool m_destroyQueued = false;
+    bool m_updatesActive = true;
     bool m_hasUpdate = true;  // cleared when the base Update runs: the type has none
     bool m_hasLateUpdate = true;
     // Slots in the engine's per-frame lists and start queue; -1 when not there.

@@ -141,6 +141,7 @@ void Engine::RunStarts() {
         c->m_startIndex = -1;
         if (c->m_started || !c->m_callbacksEnabled || !c->IsAlive()) continue;
         c->m_started = true;
+        RefreshListing(c);
         c->Start();
     }
     m_startQueue.clear();
@@ -155,12 +156,12 @@ void Engine::RunUpdates(bool late) {
     PhaseList& list = late ? m_lateUpdates : m_updates;
     const size_t count = list.items.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = list.items[i];
-        if (!c || !c->m_started || !c->IsAlive()) continue;
+        const PhaseEntry entry = list.items[i];  // a copy: the list may grow during the call
+        if (!entry.runs) continue;
         if (late)
-            c->LateUpdate();
+            entry.component->LateUpdate();
         else
-            c->Update();
+            entry.component->Update();
     }
 }
 
@@ -171,15 +172,23 @@ void Engine::ListForUpdate(Component* component) {
         if (index >= 0) continue;
         PhaseList& list = late ? m_lateUpdates : m_updates;
         index = static_cast<int>(list.items.size());
-        list.items.push_back(component);
+        list.items.push_back({component, component->m_started && component->m_updatesActive});
     }
+}
+
+void Engine::RefreshListing(Component* component) {
+    const bool runs = component->m_started && component->m_updatesActive;
+    if (component->m_updateIndex >= 0)
+        m_updates.items[static_cast<size_t>(component->m_updateIndex)].runs = runs;
+    if (component->m_lateUpdateIndex >= 0)
+        m_lateUpdates.items[static_cast<size_t>(component->m_lateUpdateIndex)].runs = runs;
 }
 
 void Engine::UnlistPhase(Component* component, bool late) {
     int& index = IndexIn(component, late);
     if (index < 0) return;
     PhaseList& list = late ? m_lateUpdates : m_updates;
-    list.items[static_cast<size_t>(index)] = nullptr;
+    list.items[static_cast<size_t>(index)] = {};
     index = -1;
     ++list.holes;
 }
@@ -199,10 +208,10 @@ void Engine::CompactUpdateLists() {
         PhaseList& list = late ? m_lateUpdates : m_updates;
         if (list.holes == 0) continue;
         size_t out = 0;
-        for (Component* c : list.items) {
-            if (!c) continue;
-            IndexIn(c, late) = static_cast<int>(out);
-            list.items[out++] = c;
+        for (const PhaseEntry& entry : list.items) {
+            if (!entry.component) continue;
+            IndexIn(entry.component, late) = static_cast<int>(out);
+            list.items[out++] = entry;
         }
         list.items.resize(out);
         list.holes = 0;
@@ -257,6 +266,7 @@ void Engine::DestroyTree(GameObject* go) {
     if (!ObjectTable::Instance().IsAllocated(go->Id())) return;
     go->m_transform->DetachFromParentList();
     go->m_transform->m_parent = nullptr;
+    go->m_transform->WorldChanged();
     // Free children first; each one's destructor frees its components' slots.
     std::vector<GameObject*> subtree;
     subtree.push_back(go);

@@ -106,6 +106,8 @@ public:
     void UnlistForUpdate(Component* component);
     // Takes a component off one per-frame list (its type has no Update or no LateUpdate).
     void UnlistPhase(Component* component, bool late);
+    // Refreshes whether the walks call the component (started, and its updates active).
+    void RefreshListing(Component* component);
     void QueueStart(Component* component);
     // Components on the per-frame lists (tests and benchmarks check that idle ones stay off).
     size_t updateListSize() const { return m_updates.items.size() - m_updates.holes; }
@@ -117,10 +119,16 @@ public:
 private:
     explicit Engine(EngineConfig config);
     void AdvanceTime(float forcedSeconds);
-    // Components with an Update (or a LateUpdate) in enable order. A removal leaves a hole (null),
-    // so the walk in progress stays valid; holes are compacted after the frame.
+    // Components with an Update (or a LateUpdate) in enable order, each with whether the walk calls
+    // it, so the walk reads no component it skips. Live components only: one marked destroyed leaves
+    // at once. A removal leaves a hole (null), so the walk in progress stays valid; holes are
+    // compacted after the frame.
+    struct PhaseEntry {
+        Component* component = nullptr;
+        bool runs = false;  // started and its updates active
+    };
     struct PhaseList {
-        std::vector<Component*> items;
+        std::vector<PhaseEntry> items;
         size_t holes = 0;
     };
     static int& IndexIn(Component* component, bool late);

@@ -115,6 +115,7 @@ void GameObject::MarkDestroyed() {
             for (auto& c : go->m_components) {
                 c->m_destroyQueued = true;
                 ObjectTable::Instance().MarkDead(c->Id());
+                if (Engine::Exists()) Engine::Get().UnlistForUpdate(c.get());
             }
             for (Transform* child : go->m_transform->children()) Tree(&child->gameObject());
         }

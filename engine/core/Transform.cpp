@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
@@ -9,34 +10,68 @@
 
 namespace engine {
 
+namespace {
+// Bit for bit: writing the same value again (a tween at rest) keeps the cache, while -0 for 0
+// still counts as a change.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+void Transform::WorldChanged() {
+    m_kept = 0;
+    ++m_worldVersion;
+    for (Transform* child : m_children) child->WorldChanged();
+}
+
 void Transform::SetLocalPosition(const Vec3& p) {
+    if (SameBits(p, m_localPosition)) return;
     m_localPosition = p;
+    WorldChanged();
 }
 void Transform::SetLocalRotation(const Quat& q) {
-    m_localRotation = glm::normalize(q);
+    const Quat normalized = glm::normalize(q);
+    if (SameBits(normalized, m_localRotation)) return;
+    m_localRotation = normalized;
+    WorldChanged();
 }
 void Transform::SetLocalScale(const Vec3& s) {
+    if (SameBits(s, m_localScale)) return;
     m_localScale = s;
+    WorldChanged();
 }
 
 Vec3 Transform::position() const {
-    return m_parent ? m_parent->TransformPoint(m_localPosition) : m_localPosition;
+    if (!(m_kept & kPositionKept)) {
+        m_worldPosition = m_parent ? m_parent->TransformPoint(m_localPosition) : m_localPosition;
+        m_kept |= kPositionKept;
+    }
+    return m_worldPosition;
 }
 
 Quat Transform::rotation() const {
-    return m_parent ? m_parent->rotation() * m_localRotation : m_localRotation;
+    if (!(m_kept & kRotationKept)) {
+        m_worldRotation = m_parent ? m_parent->rotation() * m_localRotation : m_localRotation;
+        m_kept |= kRotationKept;
+    }
+    return m_worldRotation;
 }
 
 Vec3 Transform::lossyScale() const {
-    return m_parent ? m_parent->lossyScale() * m_localScale : m_localScale;
+    if (!(m_kept & kScaleKept)) {
+        m_worldScale = m_parent ? m_parent->lossyScale() * m_localScale : m_localScale;
+        m_kept |= kScaleKept;
+    }
+    return m_worldScale;
 }
 
 void Transform::SetPosition(const Vec3& p) {
-    m_localPosition = m_parent ? m_parent->InverseTransformPoint(p) : p;
+    SetLocalPosition(m_parent ? m_parent->InverseTransformPoint(p) : p);
 }
 
 void Transform::SetRotation(const Quat& q) {
-    m_localRotation = glm::normalize(m_parent ? glm::inverse(m_parent->rotation()) * q : q);
+    SetLocalRotation(m_parent ? glm::inverse(m_parent->rotation()) * q : q);
 }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
@@ -105,12 +140,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     } else if (Scene* scene = go.scene()) {
         scene->AddRoot(&go);
     }
+    WorldChanged();
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         const Vec3 parentScale = parent ? parent->lossyScale() : Vec3(1);
-        for (int i = 0; i < 3; ++i)
-            m_localScale[i] = parentScale[i] != 0 ? worldScale[i] / parentScale[i] : 0.0f;
+        Vec3 scale;
+        for (int i = 0; i < 3; ++i) scale[i] = parentScale[i] != 0 ? worldScale[i] / parentScale[i] : 0.0f;
+        SetLocalScale(scale);
     }
     go.UpdateActiveInHierarchy(parent ? parent->gameObject().activeInHierarchy() : true);
 }

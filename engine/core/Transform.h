@@ -1,5 +1,10 @@
 #pragma once
 // Position, rotation and scale of a game object, and its place in the hierarchy.
+//
+// The world position, rotation and scale are kept once computed, until this transform or one
+// above it changes (then the whole subtree forgets them): a standing city is never walked up the
+// chain per frame. They are computed exactly as without the cache, so results do not change.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -25,6 +30,9 @@ public:
     Vec3 position() const;
     Quat rotation() const;
     Vec3 lossyScale() const;
+    // Moves on whenever the world pose may have changed (this transform's or an ancestor's change,
+    // a new parent): a value derived from the world pose stays valid while this one holds.
+    uint32_t worldVersion() const { return m_worldVersion; }
     void SetPosition(const Vec3& p);
     void SetRotation(const Quat& q);
     Vec3 eulerAngles() const { return EulerDegreesFromQuat(rotation()); }
@@ -61,12 +69,21 @@ private:
     friend class Scene;
     friend class SceneBuilderWork;
     void DetachFromParentList();
+    // This transform and everything below it forget their world pose.
+    void WorldChanged();
+
+    enum : uint8_t { kPositionKept = 1, kRotationKept = 2, kScaleKept = 4 };
 
     Vec3 m_localPosition{0};
     Quat m_localRotation{1, 0, 0, 0};
     Vec3 m_localScale{1};
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;
+    mutable Vec3 m_worldPosition{0};
+    mutable Quat m_worldRotation{1, 0, 0, 0};
+    mutable Vec3 m_worldScale{1};
+    mutable uint8_t m_kept = 0;
+    uint32_t m_worldVersion = 1;
 };
 
 }  // namespace engine

@@ -117,6 +117,7 @@ const std::vector<MeshShape*>& MeshShape::live() {
 
 void MeshShape::Awake() {
     for (size_t i = 0; i < m_primitives.size(); ++i) Sanitise(m_primitives[i], gameObject().name(), i);
+    ShapeChanged();
 }
 
 void MeshShape::OnEnable() {
@@ -129,11 +130,13 @@ void MeshShape::OnDisable() {
 void MeshShape::SetPrimitives(std::vector<MeshPrimitive> primitives) {
     m_primitives = std::move(primitives);
     for (size_t i = 0; i < m_primitives.size(); ++i) Sanitise(m_primitives[i], gameObject().name(), i);
+    ShapeChanged();
 }
 
 void MeshShape::AddPrimitive(const MeshPrimitive& primitive) {
     m_primitives.push_back(primitive);
     Sanitise(m_primitives.back(), gameObject().name(), m_primitives.size() - 1);
+    ShapeChanged();
 }
 
 bool MeshShape::SetPrimitiveColor(int index, const Color& color) {
@@ -163,6 +166,10 @@ Bounds MeshShape::localBounds() const {
 
 Bounds MeshShape::worldBounds() const {
     const Transform& t = transform();
+    if (m_boundsShapeVersion == m_shapeVersion && m_boundsWorldVersion == t.worldVersion())
+        return m_worldBounds;
+    m_boundsShapeVersion = m_shapeVersion;
+    m_boundsWorldVersion = t.worldVersion();
     Bounds b{t.position(), Vec3(0)};
     bool first = true;
     std::array<Vec3, MeshPrimitive::kMaxCorners> corners;
@@ -175,6 +182,7 @@ Bounds MeshShape::worldBounds() const {
             first = false;
         }
     }
+    m_worldBounds = b;
     return b;
 }
 

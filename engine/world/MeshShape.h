@@ -58,8 +58,10 @@ public:
     // Bounds of all primitives in the object's local space; zero size at the origin when empty.
     Bounds localBounds() const;
     // Tight box around every primitive corner taken through the transform; zero size at the
-    // object's position when empty.
+    // object's position when empty. Kept until the shape or its world pose changes.
     Bounds worldBounds() const;
+    // Moves on whenever the primitives change (not their colours).
+    uint32_t shapeVersion() const { return m_shapeVersion; }
     // Centre of the world bounds, at their top.
     Vec3 TopPoint() const;
 
@@ -76,7 +78,13 @@ protected:
     void OnDisable() override;
 
 private:
+    void ShapeChanged() { ++m_shapeVersion; }
+
     std::vector<MeshPrimitive> m_primitives;
+    uint32_t m_shapeVersion = 1;
+    mutable Bounds m_worldBounds;
+    mutable uint32_t m_boundsShapeVersion = 0;  // 0: not computed yet
+    mutable uint32_t m_boundsWorldVersion = 0;
 };
 
 template <>

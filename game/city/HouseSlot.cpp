@@ -17,6 +17,7 @@ void HouseSlot::Reflect(engine::TypeBuilder<HouseSlot>& t) {
 
 void HouseSlot::Awake() {
     ObjectTrackerExtensions::Track<HouseSlot>(this);
+    if (!m_accident.Get()) m_accident = GetComponent<IHouseAccidentState>();
 }
 
 void HouseSlot::SetHouseConfig(const HouseConfig* newConfig, bool animated, float animationDelay) {
@@ -41,13 +42,13 @@ BuildingInfluence HouseSlot::currentInfluenceFinal() const {
 }
 
 bool HouseSlot::IsAffectedBySomeAccident() const {
-    const auto* accident = gameObject().GetComponent<IHouseAccidentState>();
+    const IHouseAccidentState* accident = m_accident.Get();
     return accident && (accident->fireLevel() > 0 || accident->isBurnt());
 }
 
 engine::TemplateRef HouseSlot::GetHouseVisualPrefab() const {
     if (!m_config) return {};
-    const auto* accident = gameObject().GetComponent<IHouseAccidentState>();
+    const IHouseAccidentState* accident = m_accident.Get();
     if (accident && accident->isBurnt() && m_config->burntVisuals &&
         !m_config->burntVisuals->variants.empty()) {
         const auto& variants = m_config->burntVisuals->variants;

@@ -5,6 +5,7 @@
 #include "engine/scene/TypeRegistry.h"
 #include "game/city/BuildingInfluence.h"
 #include "game/city/CityEconomy.h"
+#include "game/city/IHouseAccidentState.h"
 #include "game/city/Notification.h"
 
 namespace Game {
@@ -30,6 +31,9 @@ public:
     int currentPowerLevelFinal() const { return currentInfluenceFinal().powerLevel(); }
     bool hasHouse() const { return m_config != nullptr && currentPowerLevelFinal() > 0; }
     bool IsAffectedBySomeAccident() const;
+    // The burning logic of this cell, if it has one (kept, never looked up per frame).
+    const IHouseAccidentState* accidentState() const { return m_accident.Get(); }
+    void KeepAccidentState(IHouseAccidentState* state) { m_accident = state; }
 
     // The model to show: none without a house kind, a burnt variant when burnt, else by level and
     // evolution. May be empty (a kind without looks).
@@ -38,6 +42,8 @@ public:
     // (final influence, animated, animation delay)
     Notification<const BuildingInfluence&, bool, float> onHouseConfigChanged;
     Notification<const BuildingInfluence&, bool, float> onLevelUpdated;
+    // The accident state's fire level or burnt flag changed.
+    Notification<> onAccidentStateChanged;
 
     static void Reflect(engine::TypeBuilder<HouseSlot>& t);
 
@@ -50,6 +56,7 @@ private:
     float m_influenceMultiplier = 1;
     int m_evolutionRequired = 0;
     BuildingInfluence m_currentInfluenceRaw;
+    engine::Ref<IHouseAccidentState> m_accident;
 };
 
 }  // namespace Game

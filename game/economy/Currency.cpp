@@ -36,6 +36,18 @@ void Currency::Awake() {
     Services::Set<Currency>(this);
 }
 
+void Currency::OnEnable() {
+    // A level change announced by hand (without the transitions) still refreshes the income.
+    if (IEventBus* bus = Services::Get<IEventBus>())
+        m_subscription = bus->Subscribe<OnBuildingSlotLevelChanged>(
+            [this](const OnBuildingSlotLevelChanged&) { m_income.reset(); });
+}
+
+void Currency::OnDisable() {
+    if (m_subscription) m_subscription->Unsubscribe();
+    m_subscription.reset();
+}
+
 void Currency::OnDestroy() {
     Services::RemoveIfCurrent<Currency>(this);
 }
@@ -150,8 +162,19 @@ float Currency::GetSingleBuildingMoneyIncomePerSecond(const SlotProgress& slotPr
 }
 
 float Currency::GetMoneyIncomePerSecond() {
+    const PlayerProgress& progress = Progress();
+    const BuildingsEvolutionConfig* table = &config();
+    if (m_income && m_income->progress == &progress && m_income->config == table &&
+        m_income->revision == progress.slotsRevision && m_income->slotCount == progress.slotsProgress.size())
+        return m_income->value;
+    m_income = IncomeSum{&progress, table, progress.slotsRevision, progress.slotsProgress.size(),
+                         SumIncome(progress)};
+    return m_income->value;
+}
+
+float Currency::SumIncome(const PlayerProgress& progress) {
     float income = 0.0f;
-    for (const auto& [slotId, slot] : Progress().slotsProgress)
+    for (const auto& [slotId, slot] : progress.slotsProgress)
         income += GetSingleBuildingMoneyIncomePerSecond(slot);
     if (std::isfinite(income)) return income;
     if (!m_reportedNonFiniteIncome) {

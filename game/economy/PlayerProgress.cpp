@@ -8,6 +8,11 @@
 
 namespace Game {
 
+uint64_t PlayerProgress::NextSlotsRevision() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
 SlotProgress& PlayerProgress::GetBuildingSlotProgress(const std::string& slotId) {
     return slotsProgress[slotId];
 }

@@ -25,6 +25,12 @@ public:
     int extraPopulation = 0;
     // -1: never chosen.
     int skinIndex = -1;
+    // Not saved: moves on with every change of slotsProgress made through SlotProgressTransitions,
+    // before it is announced. What is worked out from the slots each frame (the income) keys on it.
+    // Unique in the process, so a new record never looks like an old one.
+    uint64_t slotsRevision = NextSlotsRevision();
+    void SlotsChanged() { slotsRevision = NextSlotsRevision(); }
+    static uint64_t NextSlotsRevision();
 
     // The live entry of the slot, created with defaults when missing.
     SlotProgress& GetBuildingSlotProgress(const std::string& slotId);

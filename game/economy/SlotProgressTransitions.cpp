@@ -28,6 +28,7 @@ PlayerProgress* StoredProgress(const char* transition) {
 
 void CommitAndAnnounce(std::initializer_list<const std::string*> changedSlots) {
     // Present: StoredProgress found it a moment ago, on the same (main) thread.
+    Services::Get<IStorage>()->GetRef<PlayerProgress>().SlotsChanged();
     Services::Get<IStorage>()->Commit<PlayerProgress>();
     IEventBus* bus = Services::Get<IEventBus>();
     if (!bus) {

@@ -7,6 +7,8 @@
 #include "engine/world/MeshShape.h"
 #include "game/city/BuildingSlot.h"
 #include "game/city/CityServices.h"
+#include "game/core/Events.h"
+#include "game/core/IEventBus.h"
 #include "game/core/ObjectTracker.h"
 #include "game/core/Services.h"
 #include "game/economy/BuildingsConfigExtensionsCurrency.h"
@@ -21,6 +23,19 @@ void BuildingUpgradeIndicator::Reflect(engine::TypeBuilder<BuildingUpgradeIndica
         .Field("m_buildingVisual", &BuildingUpgradeIndicator::m_buildingVisual)
         .Field("m_animation", &BuildingUpgradeIndicator::m_animation)
         .Field("m_verticalOffset", &BuildingUpgradeIndicator::m_verticalOffset);
+}
+
+void BuildingUpgradeIndicator::OnEnable() {
+    m_decision.stale = true;
+    // Any slot's change can bring or take away a twin, so every arrow listens to all of them.
+    if (IEventBus* bus = CityServices::Bus())
+        m_subscription = bus->Subscribe<OnBuildingSlotLevelChanged>(
+            [this](const OnBuildingSlotLevelChanged&) { m_decision.stale = true; });
+}
+
+void BuildingUpgradeIndicator::OnDisable() {
+    if (m_subscription) m_subscription->Unsubscribe();
+    m_subscription.reset();
 }
 
 void BuildingUpgradeIndicator::Start() {
@@ -73,11 +88,56 @@ bool BuildingUpgradeIndicator::ShouldBeShown() const {
            currency->GetMoneyAmount();
 }
 
+void BuildingUpgradeIndicator::RefreshDecision() {
+    m_decision = {};
+    m_decision.stale = false;
+    const BuildingSlot* slot = m_building.Get();
+    const AllBuildingsConfig* buildings = CityServices::BuildingsConfig();
+    if (!slot || !buildings) return;
+    const SlotProgress& record = slot->progress();
+    if (!record.isBuilt()) return;
+    const BuildingsEvolutionConfig& table = buildings->GetEvolutionConfig();
+    const BuildingEvolutionInfo info =
+        BuildingsConfigExtensionsEvolution::GetEvolutionInfo(table, record.powerLevel);
+    if (info.isMaxLevel()) return;
+    m_decision.eligible = true;
+    m_decision.evolution = info.nextLevelUpIsEvolution();
+    if (m_decision.evolution) {
+        const PlayerProgress* progress = CityServices::Progress();
+        if (!progress) return;
+        std::vector<std::string> liveSlotIds;
+        for (const BuildingSlot* other : ObjectTracker::Get<BuildingSlot>())
+            liveSlotIds.push_back(other->slotId());
+        std::string partner;
+        m_decision.twin = BuildingsConfigExtensionsEvolution::TryToFindAnotherBuildingForEvolving(
+            *progress, slot->slotId(), liveSlotIds, partner);
+    } else {
+        m_decision.price = BuildingsConfigExtensionsCurrency::GetNextLevelUpgradeCost(table, record);
+    }
+}
+
+// ShouldBeShown from the kept decision and the money of now.
+bool BuildingUpgradeIndicator::ShownNow() {
+    if (m_decision.stale) RefreshDecision();
+    if (!m_decision.eligible) return false;
+    if (const BuildingSlotVisual* visual = m_buildingVisual.Get();
+        visual && visual->isAppearanceAnimationPlaying())
+        return false;
+    if (m_decision.evolution) return m_decision.twin;
+    Currency* currency = m_currency.Get();
+    if (!currency) {
+        currency = Services::Get<Currency>();
+        m_currency = currency;
+    }
+    return currency && m_decision.price < currency->GetMoneyAmount();
+}
+
 void BuildingUpgradeIndicator::LateUpdate() {
-    const bool show = ShouldBeShown();
+    const bool show = ShownNow();
     if (show != m_isShown) {
         m_isShown = show;
         ApplyState(show, true);
+        m_placedVersions.clear();
     }
     if (m_isShown) PlaceAboveBuilding();
 }
@@ -90,14 +150,31 @@ void BuildingUpgradeIndicator::PlaceAboveBuilding() {
     for (const auto& shape : m_buildingVisuals) stale = stale || !shape.Get();
     if (stale && container) {
         m_buildingVisuals.clear();
+        m_placedVersions.clear();
         std::vector<engine::MeshShape*> shapes;
         container->gameObject().GetComponentsInChildren<engine::MeshShape>(shapes);
         for (engine::MeshShape* shape : shapes) m_buildingVisuals.emplace_back(shape);
     }
+    // Nothing under the arrow (nor the arrow) moved since it was placed: it stays where it is.
+    auto versionOf = [](const engine::MeshShape* shape) -> uint64_t {
+        return shape
+                   ? (static_cast<uint64_t>(shape->shapeVersion()) << 32) | shape->transform().worldVersion()
+                   : 0;
+    };
+    bool moved = m_placedVersions.size() != m_buildingVisuals.size() + 2 ||
+                 m_placedVersions[0] != transform().worldVersion() ||
+                 m_placedVersions[1] != visual->transform().worldVersion();
+    for (size_t i = 0; !moved && i < m_buildingVisuals.size(); ++i) {
+        const engine::MeshShape* shape = m_buildingVisuals[i].Get();
+        moved = !shape || m_placedVersions[i + 2] != versionOf(shape);
+    }
+    if (!moved) return;
     engine::Bounds box{visual->transform().position(), engine::Vec3(0)};
     for (const auto& ref : m_buildingVisuals)
         if (const engine::MeshShape* shape = ref.Get()) box.Encapsulate(shape->worldBounds());
     transform().SetPosition({box.center.x, box.Max().y + m_verticalOffset, box.center.z});
+    m_placedVersions.assign({transform().worldVersion(), visual->transform().worldVersion()});
+    for (const auto& ref : m_buildingVisuals) m_placedVersions.push_back(versionOf(ref.Get()));
 }
 
 }  // namespace Game

@@ -37,7 +37,8 @@ HouseSlot* HouseSlotVisual::houseSlot() const {
 
 const IHouseAccidentState* HouseSlotVisual::accident() const {
     if (const IHouseAccidentState* own = m_burningHouseLogic.Get()) return own;
-    return GetComponent<IHouseAccidentState>();
+    const HouseSlot* slot = houseSlot();
+    return slot ? slot->accidentState() : nullptr;
 }
 
 bool HouseSlotVisual::IsBurnt() const {
@@ -61,6 +62,7 @@ void HouseSlotVisual::Start() {
         [this](const BuildingInfluence&, bool animated, float delay) { Refresh(animated, delay); });
     m_configListener = slot->onHouseConfigChanged.AddListener(
         [this](const BuildingInfluence&, bool animated, float delay) { Refresh(animated, delay); });
+    m_accidentListener = slot->onAccidentStateChanged.AddListener([this] { OnAccidentStateChanged(); });
     m_lastBurnt = IsBurnt();
     // The grid may have set the cell before this visual listened.
     Refresh(false, 0);
@@ -70,21 +72,26 @@ void HouseSlotVisual::OnDestroy() {
     if (HouseSlot* slot = m_listenedSlot.Get()) {
         slot->onLevelUpdated.RemoveListener(m_levelListener);
         slot->onHouseConfigChanged.RemoveListener(m_configListener);
+        slot->onAccidentStateChanged.RemoveListener(m_accidentListener);
+    }
+}
+
+void HouseSlotVisual::OnAccidentStateChanged() {
+    if (const bool burnt = IsBurnt(); burnt != m_lastBurnt) {
+        m_lastBurnt = burnt;
+        Refresh(true, kBurntChangeDelay);
     }
 }
 
 void HouseSlotVisual::Update() {
     const float dt = engine::Engine::Get().deltaTime();
-    // The accident state has no notification of its own: a change of the burnt flag is seen here.
-    if (const bool burnt = IsBurnt(); burnt != m_lastBurnt) {
-        m_lastBurnt = burnt;
-        Refresh(true, kBurntChangeDelay);
-    }
     if (m_pendingDelay >= 0) {
         m_pendingDelay -= dt;
         if (m_pendingDelay < 0) PlayChangeClip();
     }
     m_animation.Update(dt);
+    // Most houses stand still for minutes: the frame loop skips this one until the next change.
+    SetUpdatesActive(isChangePending());
 }
 
 void HouseSlotVisual::Refresh(bool animated, float delay) {
@@ -95,6 +102,7 @@ void HouseSlotVisual::Refresh(bool animated, float delay) {
         return;
     }
     m_pendingDelay = delay > 0 ? delay : 0;
+    SetUpdatesActive(true);
 }
 
 void HouseSlotVisual::PlayChangeClip() {

@@ -45,6 +45,7 @@ private:
     void Refresh(bool animated, float delay);
     void PlayChangeClip();
     void UpdateMarkers(bool hasModel) const;
+    void OnAccidentStateChanged();
 
     engine::Ref<HouseSlot> m_houseSlot;
     engine::Ref<IHouseAccidentState> m_burningHouseLogic;
@@ -64,6 +65,7 @@ private:
     engine::Ref<HouseSlot> m_listenedSlot;
     int m_levelListener = 0;
     int m_configListener = 0;
+    int m_accidentListener = 0;
 };
 
 }  // namespace Game

@@ -117,4 +117,34 @@ TEST_F(FrameListsTest, ManyComponentsLeavingTheStartQueueLeaveTheRestInOrder) {
     for (size_t k = 0; k < g_calls.size(); ++k) EXPECT_EQ(g_calls[k], std::to_string(2 * k + 1) + ":Update");
 }
 
+TEST_F(FrameListsTest, ComponentsWithUpdatesOffAreSkippedAndKeepTheirPlace) {
+    auto* go = engine::GameObject::Create("go");
+    std::vector<EarlyAndLate*> all;
+    for (const char* label : {"a", "b", "c"}) {
+        all.push_back(go->AddComponent<EarlyAndLate>());
+        all.back()->label = label;
+    }
+    // Off before its first frame: it starts, but is not called.
+    all[1]->SetUpdatesActive(false);
+    engine.Frames(1);
+    EXPECT_EQ(g_calls, (Calls{"a:Update", "c:Update", "a:LateUpdate", "c:LateUpdate"}));
+
+    // Back on, it is called in its old place, not after the others.
+    all[1]->SetUpdatesActive(true);
+    g_calls.clear();
+    engine.Frames(1);
+    EXPECT_EQ(g_calls,
+              (Calls{"a:Update", "b:Update", "c:Update", "a:LateUpdate", "b:LateUpdate", "c:LateUpdate"}));
+
+    // The flag outlives disabling; a destroyed component is skipped from the moment it is destroyed.
+    all[0]->SetUpdatesActive(false);
+    all[0]->SetEnabled(false);
+    all[0]->SetEnabled(true);
+    engine::Object::Destroy(all[2]);
+    g_calls.clear();
+    engine.Frames(1);
+    EXPECT_EQ(g_calls, (Calls{"b:Update", "b:LateUpdate"}));
+    EXPECT_FALSE(all[0]->updatesActive());
+}
+
 }  // namespace

@@ -3,13 +3,17 @@
 
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
 
 #include "EconomyTestSupport.h"
 #include "engine/core/GameObject.h"
+#include "game/core/Events.h"
 #include "game/economy/AllBuildingsConfig.h"
+#include "game/economy/BuildingsConfigExtensionsCurrency.h"
 #include "game/economy/Currency.h"
+#include "game/economy/SlotProgressTransitions.h"
 
 namespace Game::Tests {
 namespace {
@@ -111,6 +115,45 @@ TEST_F(CurrencyTest, IncomeCountsEveryStandingBuildingOfTheRecordWithItsClippedS
     EXPECT_FLOAT_EQ(currency->MaxOfflineIncome(), 330.0f * 0.1f * 3600.0f * 2.0f);
 }
 
+TEST_F(CurrencyTest, TheKeptIncomeFollowsEveryChangeOfTheSlotsAtOnce) {
+    BuildingEarning(10.0f);
+    EXPECT_FLOAT_EQ(currency->GetMoneyIncomePerSecond(), 10.0f);
+    // A listener that reads the income inside the announcement, before the currency hears of it.
+    std::vector<float> seen;
+    auto early = world.bus->Subscribe<OnBuildingSlotLevelChanged>(
+        [&](const OnBuildingSlotLevelChanged&) { seen.push_back(currency->GetMoneyIncomePerSecond()); });
+    const float second = BuildingsConfigExtensionsCurrency::GetMoneyIncome(table, 1, 2);
+    struct Step {
+        const char* name;
+        std::function<bool()> change;
+        float income;
+    };
+    const Step steps[] = {
+        {"built", [] { return SlotProgressTransitions::Build("s2", "b2"); }, 10.0f + 10.0f},
+        {"upgraded", [] { return SlotProgressTransitions::Upgrade("s2"); }, 10.0f + second},
+        {"removed", [] { return SlotProgressTransitions::Remove("s1"); }, second},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        seen.clear();
+        ASSERT_TRUE(step.change());
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_FLOAT_EQ(seen[0], step.income);
+        EXPECT_FLOAT_EQ(currency->GetMoneyIncomePerSecond(), step.income);
+    }
+    // A hand-made change announced on the bus, a new table and a new record are seen too.
+    world.progress().slotsProgress["s2"].powerLevel = 1;
+    world.bus->Post(OnBuildingSlotLevelChanged{"s2"});
+    EXPECT_FLOAT_EQ(currency->GetMoneyIncomePerSecond(), 10.0f);
+    table.initialIncome = 3.0f;
+    currency->SetConfig(&table);
+    EXPECT_FLOAT_EQ(currency->GetMoneyIncomePerSecond(), 3.0f);
+    world.RestartStorage();  // reads back the last commit: s2 at level 2
+    EXPECT_FLOAT_EQ(currency->GetMoneyIncomePerSecond(),
+                    BuildingsConfigExtensionsCurrency::GetMoneyIncome(table, 1, 2));
+    early->Unsubscribe();
+}
+
 TEST_F(CurrencyTest, TheMoneyIsSavedEveryFifteenSecondsOfPlay) {
     BuildingEarning(10.0f);
     currency->AddMoneyFixedAmount(0.0f);  // a first save to compare with
@@ -202,6 +245,7 @@ TEST_F(CurrencyTest, OfflineIncomeWritesItsLogLines) {
     EXPECT_TRUE(log.Contains("[OfflineIncome] Total money: 3.6k"));
 
     table.initialIncome = 0.1f;
+    currency->SetConfig(&table);  // the income is kept until the table is set again
     world.engine.clock().ShiftUtc(5 * 3600 * 1000);
     currency->RecalculateOfflineIncome();
     EXPECT_TRUE(log.Contains("[OfflineIncome] Won't show, it's too small: 72 / 100 coins."));

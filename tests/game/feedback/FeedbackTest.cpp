@@ -365,6 +365,7 @@ TEST_F(HouseVisualTest, ABurntHouseShowsABurntVariantTurnedByQuarters) {
     cell.slot->SetBuildingsInfluence({2.0f, 1, {}}, false, 0);
     Frames();
     accident->burnt = true;
+    accident->NotifyStateChanged();
     std::set<std::string> variants;
     std::set<int> turns;
     for (int i = 0; i < 24; ++i) {
@@ -380,6 +381,31 @@ TEST_F(HouseVisualTest, ABurntHouseShowsABurntVariantTurnedByQuarters) {
     }
     EXPECT_EQ(variants, (std::set<std::string>{"Burnt1", "Burnt2"}));
     EXPECT_GT(turns.size(), 1u) << "turned at random each time";
+}
+
+TEST_F(HouseVisualTest, AHouseThatBurnsDownChangesItsLookWhenToldAndRestsOtherwise) {
+    const Cell cell = SpawnCell();
+    cell.slot->SetHouseConfig(&cottage, false, 0);
+    cell.slot->SetBuildingsInfluence({2.0f, 1, {}}, false, 0);
+    Frames();
+    EXPECT_FALSE(cell.visual->updatesActive()) << "a standing house costs the frame nothing";
+
+    // Burning logic added to a live cell: its Awake hands it to the slot, its notification to the visual.
+    auto* accident = cell.slot->gameObject().AddComponent<FakeAccident>();
+    EXPECT_EQ(cell.slot->accidentState(), accident);
+    accident->burnt = true;
+    accident->NotifyStateChanged();
+    EXPECT_TRUE(cell.visual->isChangePending());
+    Seconds(1.5f);
+    const std::vector<std::string> shown = Shown(cell.container);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0] == "Burnt1" || shown[0] == "Burnt2") << shown[0];
+    EXPECT_TRUE(cell.slot->IsAffectedBySomeAccident());
+    EXPECT_FALSE(cell.visual->updatesActive()) << "asleep again once the change played";
+
+    // A notification without a change of the burnt flag plays nothing.
+    accident->NotifyStateChanged();
+    EXPECT_FALSE(cell.visual->isChangePending());
 }
 
 TEST_F(HouseVisualTest, AnAnimatedChangeWaitsForItsDelayThenSwapsThroughTheClip) {
@@ -440,6 +466,7 @@ TEST_F(MoneyCounterTest, ShowsMoneyAndIncomeInShortFormAndRefreshesOnItsInterval
 
     // Without income the money changes only here, so the text shows exactly what a refresh reads.
     Record("a") = Game::SlotProgress{};
+    progress().SlotsChanged();  // edited by hand, not through the transitions
     progress().moneyValue = 5;
     const std::string before = value->text();
     Seconds(1);

@@ -1488,7 +1488,9 @@ def hud_objects(ids):
         {"type": "RectTransform", "fields": {}},
         {"type": "Canvas", "fields": {"m_sortingOrder": 0}},
         {"type": "CanvasScaler", "fields": {"m_uiScaleMode": 1, "m_referenceResolution": HUD_REFERENCE,
-                                            "m_matchWidthOrHeight": 0.5}}],
+                                            "m_matchWidthOrHeight": 0.5}},
+        # Hidden with the rest of the interface by the debug menu's switch (clean captures).
+        {"type": "InvisibleUI", "fields": {}}],
         # Inset by the screen's cut-outs (notch, home bar), so the counters stay in view.
         "children": [{"name": "Safe Area", "components": [
             {"type": "RectTransform", "fields": {"m_anchorMin": [0, 0], "m_anchorMax": [1, 1], "m_sizeDelta": [0, 0]}},

@@ -304,7 +304,8 @@ def debug_menu():
                                          {"type": "BackButton", "fields": {"m_attachToUiButton": background}}],
              active=False),
          safe_area(area, [
-             obj(panel, "Panel", [rect((0, 0), (1, 1), (0.5, 0.5), (0, -40), (-72, -280)),
+             # Below the HUD's two rows, so the counters show what the controls do.
+             obj(panel, "Panel", [rect((0, 0), (1, 1), (0.5, 0.5), (0, -130), (-72, -380)),
                                   group("VerticalLayoutGroup", 0, 0, True, False)], active=False),
              tab])])
 
@@ -344,7 +345,8 @@ def frame_rate_monitor():
     return obj(root, "Frame Rate Monitor", canvas(2500) + [
         {"type": "FrameRateMonitor", "fields": {"m_overlay": overlay, "m_text": label, "m_windowSeconds": 0.5}}],
         [safe_area(area, [obj(overlay, "Overlay", [
-            rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -200), (600, 120)), image("#000000AA", raycast=False)],
+            # At the bottom: clear of the HUD, of the menu's panel and of the console's bar.
+            rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 8), (600, 110)), image("#000000AA", raycast=False)],
             [obj(label, "Figures", [stretch(10), text("", size=32, alignment="MiddleCenter", color="#B9F6CA",
                                                       wrapping=True)])], active=False)])])
 

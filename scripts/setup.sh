@@ -6,7 +6,7 @@ PACKAGES=(
   cmake ninja-build pkg-config g++ clang clang-format sqlite3 python3 ccache
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libsqlite3-dev libssl-dev nlohmann-json3-dev libglm-dev libfmt-dev libcpp-httplib-dev libcli11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
+  libgtest-dev libgmock-dev libbenchmark-dev libboost-graph-dev fonts-dejavu-core
   emscripten libstb-dev chromium nodejs
 )
 

@@ -62,6 +62,7 @@ bool Crossroad::UpdateConnections() {
             changed = true;
         } else if (std::abs(found->distance - d) >= 0.01f) {
             found->distance = d;
+            found->mergedVersion = -1;
             engine::Log::Error("Distance between road nodes changed. Routing could be broken.");
             changed = true;
         }
@@ -82,13 +83,14 @@ void Crossroad::SetRoute(int targetId, float distance, Crossroad* next) {
     Route& r = m_routes[static_cast<size_t>(targetId)];
     if (!r.nextNode.IsSet()) ++m_routesCount;
     r = Route{distance, next};
+    ++m_routesVersion;
 }
 
 bool Crossroad::UpdateRoutes() {
     bool changed = false;
     RoadNode* self = node();
     if (self && self->isConnected && m_connections.empty()) changed = UpdateConnections();
-    for (const DirectConnection& c : m_connections) {
+    for (DirectConnection& c : m_connections) {
         Crossroad* n = c.node.Get();
         if (!n || n->id <= 0) continue;
         const float d = c.distance;
@@ -97,6 +99,9 @@ bool Crossroad::UpdateRoutes() {
             SetRoute(n->id, d, n);
             changed = true;
         }
+        // Entries only get shorter, so a table merged before and unchanged since offers nothing.
+        if (c.mergedVersion == n->m_routesVersion) continue;
+        c.mergedVersion = n->m_routesVersion;
         const std::vector<Route>& theirs = n->m_routes;
         for (size_t k = 1; k < theirs.size(); ++k) {
             const Route& r = theirs[k];

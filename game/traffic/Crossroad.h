@@ -33,6 +33,8 @@ public:
     // Indexed by target id; an entry is present when its nextNode is set.
     const std::vector<Route>& routes() const { return m_routes; }
     int routsCount() const { return m_routesCount; }
+    // Rises with every change of the table.
+    int routesVersion() const { return m_routesVersion; }
 
     // Adds the built segments found since the last call, in link order. True when one was added
     // or its length changed.
@@ -56,6 +58,7 @@ private:
     engine::Ref<RoadNode> m_roadNode;
     std::vector<Route> m_routes;
     int m_routesCount = 0;
+    int m_routesVersion = 0;
     std::vector<DirectConnection> m_connections;
 };
 

@@ -9,6 +9,8 @@ class Crossroad;
 struct DirectConnection {
     engine::Ref<Crossroad> node;
     float distance = 0;
+    // The neighbour's table version last merged; an unchanged table has nothing new to give.
+    int mergedVersion = -1;
 };
 
 }  // namespace Game

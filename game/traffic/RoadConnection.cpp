@@ -48,6 +48,17 @@ void RoadConnection::Show(RoadNode* from, RoadNode* to, int level, bool animated
         if (RoadLineVisual* visual = entry.visual.Get(); visual && entry.level <= evolutionLevel)
             visual->Show(false);
     isBuilt = true;
+    HideCoveredLines();
+}
+
+void RoadConnection::HideCoveredLines() {
+    int top = 0;
+    for (const EvolvedRoadVisual& entry : m_visuals)
+        if (const RoadLineVisual* visual = entry.visual.Get(); visual && visual->isBuilt())
+            top = std::max(top, entry.level);
+    for (const EvolvedRoadVisual& entry : m_visuals)
+        if (RoadLineVisual* visual = entry.visual.Get(); visual && visual->isBuilt())
+            visual->SetCovered(entry.level < top);
 }
 
 engine::Routine RoadConnection::Grow(engine::Ref<RoadNode> to, int generation) {
@@ -68,6 +79,7 @@ engine::Routine RoadConnection::Grow(engine::Ref<RoadNode> to, int generation) {
         });
         if (entry.level == 1) Complete(to.Get());
         if (generation != m_growthGeneration) co_return;
+        HideCoveredLines();
     }
     // A template without a level-1 line still has to open the segment.
     if (!isBuilt && evolutionLevel >= 1) Complete(to.Get());

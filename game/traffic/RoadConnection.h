@@ -43,6 +43,9 @@ protected:
 private:
     engine::Routine Grow(engine::Ref<RoadNode> to, int generation);
     void Complete(RoadNode* to);
+    // Each level's look replaces the one before: lines of lower levels under a complete line of a
+    // higher level are not drawn.
+    void HideCoveredLines();
 
     engine::Vec2 m_randomPause{0, 0};
     engine::Ref<engine::ParticleEmitter> m_onExpandingFeedback;

@@ -30,6 +30,10 @@ RoadConnection* RoadLineVisual::connection() const {
     return gameObject().GetComponentInParent<RoadConnection>();
 }
 
+void RoadLineVisual::SetCovered(bool covered) {
+    if (engine::LineRenderer* line = m_lineRenderer.Get()) line->SetEnabled(!covered);
+}
+
 void RoadLineVisual::Show(bool animated) {
     if (m_isBuilt) return;
     gameObject().SetActive(true);

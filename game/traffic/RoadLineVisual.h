@@ -21,6 +21,8 @@ public:
     void Show(bool animated);
 
     RoadConnection* connection() const;
+    // A complete line of a higher level lies over this one: it need not be drawn.
+    void SetCovered(bool covered);
 
     static void Reflect(engine::TypeBuilder<RoadLineVisual>& t);
 

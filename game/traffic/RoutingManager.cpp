@@ -67,6 +67,7 @@ void RoutingManager::RelaxForOneFrame() {
     for (int pass = 0; pass < kPassesPerFrame && !m_routingTablesReady; ++pass) {
         if (UpdateRoutes()) continue;
         m_routingTablesReady = true;
+        m_lastSettledPasses = m_iterationsCounter;
         engine::Log::Info(fmt::format("UpdateRoutes finished, took {0} steps", m_iterationsCounter));
         m_iterationsCounter = 0;
     }

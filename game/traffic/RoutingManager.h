@@ -20,6 +20,8 @@ public:
     bool routingTablesReady() const { return m_routingTablesReady; }
     int crossroadsCount() const { return m_crossroadsCount; }
     int iterationsCounter() const { return m_iterationsCounter; }
+    // The passes the last relaxation took until it settled (the count it logged).
+    int lastSettledPasses() const { return m_lastSettledPasses; }
 
     // Gives ids to the crossroads that have none, in tracker order.
     void UpdateCrossroadsIds();
@@ -46,6 +48,7 @@ private:
     bool m_routingTablesReady = false;
     std::shared_ptr<ISubscription> m_onRoadConnectionBuilt;
     int m_iterationsCounter = 0;
+    int m_lastSettledPasses = 0;
     // The tracker's crossroads in its order, taken when ids are given out, so the passes do not
     // walk the tracker.
     std::vector<engine::Ref<Crossroad>> m_crossroads;

@@ -222,7 +222,7 @@ bool DefaultContainer::Section(const std::string& name, const BuildCallback& bui
     return true;
 }
 
-void DefaultContainer::Build(engine::Transform& parent, const BuildCallback& build, const char* /*what*/) {
+void DefaultContainer::Build(engine::Transform& parent, const BuildCallback& build) {
     MenuSection* section = m_section.Get();
     if (!build || !section) return;
     DefaultContainer inner(*section, parent, m_registry);
@@ -232,7 +232,7 @@ void DefaultContainer::Build(engine::Transform& parent, const BuildCallback& bui
 UI::EmptyContainer& DefaultContainer::Block(engine::TemplateRef Registry::*kind, const char* kindName,
                                             const BuildCallback& build) {
     auto& block = Spawn<UI::EmptyContainer>(kind, kindName);
-    Build(block.contentTransform(), build, kindName);
+    Build(block.contentTransform(), build);
     return block;
 }
 
@@ -240,7 +240,7 @@ UI::EmptyContainerIf& DefaultContainer::NewShowIf(std::function<bool()> conditio
                                                   const BuildCallback& build) {
     auto& block = Spawn<UI::EmptyContainerIf>(&Registry::emptyContainerIf, "emptyContainerIf");
     block.condition = std::move(condition);
-    Build(block.contentTransform(), build, "emptyContainerIf");
+    Build(block.contentTransform(), build);
     return block;
 }
 

@@ -63,7 +63,7 @@ private:
     W& Spawn(engine::TemplateRef DefaultContainerRegistry::*kind, const char* kindName);
     UI::EmptyContainer& Block(engine::TemplateRef DefaultContainerRegistry::*kind, const char* kindName,
                               const BuildCallback& build);
-    void Build(engine::Transform& parent, const BuildCallback& build, const char* what);
+    void Build(engine::Transform& parent, const BuildCallback& build);
 
     engine::Ref<MenuSection> m_section;
     engine::Ref<engine::Transform> m_parent;

@@ -146,13 +146,13 @@ TEST(DebugMenuScreen, TheMoneyPageIsDrawnOverTheCity) {
         return p[0] + p[1] + p[2];
     };
     // The backdrop dims the city a little; the panel over it much more.
-    const double panel = brightness(menu, 270, 320) / static_cast<double>(brightness(city, 270, 320));
+    const double panel = brightness(menu, 270, 392) / static_cast<double>(brightness(city, 270, 392));
     const double below = brightness(menu, 270, 800) / static_cast<double>(brightness(city, 270, 800));
     EXPECT_LT(panel, 0.35) << "the page's panel";
     EXPECT_GT(below, 0.5) << "the city below the panel still shows";
     EXPECT_LT(below, 0.8) << "behind the backdrop";
     int bright = 0;
-    for (int y = 360; y < 440; ++y)
+    for (int y = 430; y < 500; ++y)
         for (int x = 100; x < 440; ++x) bright += brightness(menu, x, y) > 600;
     EXPECT_GT(bright, 100) << "the buttons' titles are drawn";
     SDL_FreeSurface(city);

@@ -35,6 +35,28 @@ public:
         const auto* p = static_cast<const Uint8*>(m_surface->pixels) + y * m_surface->pitch + x * 4;
         return {p[0], p[1], p[2]};
     }
+    // Pixels in the rectangle within `tolerance` of a colour in every channel.
+    int Near(Rgb colour, int tolerance, int x0, int y0, int x1, int y1) const {
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const Rgb c = At(x, y);
+                if (std::abs(c.r - colour.r) <= tolerance && std::abs(c.g - colour.g) <= tolerance &&
+                    std::abs(c.b - colour.b) <= tolerance)
+                    ++count;
+            }
+        return count;
+    }
+    // Pixels of the rectangle that differ from another shot of the same size.
+    int DifferentFrom(const Screenshot& other, int x0, int y0, int x1, int y1) const {
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const Rgb a = At(x, y), b = other.At(x, y);
+                if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30) ++count;
+            }
+        return count;
+    }
     // Pixels in the rectangle that are near white (text on the HUD's dark panels).
     int BrightIn(int x0, int y0, int x1, int y1) const {
         int count = 0;
@@ -107,6 +129,16 @@ TEST_F(PlayerCityScreens, TheTwoSkinsDifferInSkyAndGround) {
         std::abs(groundA.r - groundB.r) + std::abs(groundA.g - groundB.g) + std::abs(groundA.b - groundB.b),
         30);
     EXPECT_GT(std::abs(seaA.r - seaB.r) + std::abs(seaA.g - seaB.g) + std::abs(seaA.b - seaB.b), 60);
+}
+
+TEST_F(PlayerCityScreens, AFreshCityShowsItsFirstStreetsAndCarsDrivingThem) {
+    ASSERT_EQ(Play("wait 4\n", {{120, Shot("a.png")}, {150, Shot("b.png")}}, 150), 0);
+    Screenshot a(Shot("a.png")), b(Shot("b.png"));
+    ASSERT_TRUE(a.ok() && b.ok());
+    // The dirt tracks built from the start, in their own colour (lines are drawn unlit).
+    EXPECT_GT(a.Near({0xC9, 0xA6, 0x6B}, 6, 0, 120, 540, 960), 2000) << "the first streets are drawn";
+    // Below the HUD nothing but the cars moves in a fresh city.
+    EXPECT_GT(a.DifferentFrom(b, 0, 120, 540, 960), 200) << "cars drive between the two shots";
 }
 
 }  // namespace

@@ -76,8 +76,8 @@ TEST_F(DebugToolsTest, TheConsoleKeepsTheLastLinesAndShowsTheNewestColouredByLev
     EXPECT_EQ(console->VisibleRows(), (std::vector<std::string>{"line 6", "line 7", "line 8"}));
     std::vector<engine::Text*> rows;
     console->gameObject().GetComponentsInChildren(rows, true);
-    EXPECT_EQ(rows.back()->color(), engine::Color(1, 0, 0, 1)) << "an error in the error colour";
-    EXPECT_EQ(rows.front()->color(), engine::Color(1, 1, 1, 1));
+    EXPECT_EQ(rows.back()->color(), (engine::Color{1, 0, 0, 1})) << "an error in the error colour";
+    EXPECT_EQ(rows.front()->color(), (engine::Color{1, 1, 1, 1}));
 
     // Scrolled back, the view stays on its lines while new ones arrive, and stops at the oldest.
     console->Scroll(1);

@@ -13,9 +13,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Slider.h"
+#include "engine/world/Camera.h"
+#include "game/city/BuildingSlot.h"
 #include "game/city/IFiresManager.h"
 #include "game/core/Events.h"
 #include "game/core/IEventBus.h"
+#include "game/core/ObjectTracker.h"
 #include "game/core/ObjectTrackerExtensions.h"
 #include "game/core/Services.h"
 #include "game/debugmenu/FramesSlowdown.h"
@@ -26,6 +29,7 @@
 #include "game/economy/SlotProgressTransitions.h"
 #include "game/persistence/DefaultJsonStorage.h"
 #include "game/persistence/IStorage.h"
+#include "game/popups/CreateBuildingPopup.h"
 #include "modules/debug_menu/ui/DefaultFloatSlider.h"
 #include "modules/debug_menu/ui/DefaultIntSlider.h"
 #include "modules/debug_menu/ui/DefaultLabelWithValue.h"
@@ -73,7 +77,7 @@ TEST_F(GameDebugMenuTest, GiveAddsExactlyOneBillionThroughTheCurrencyAndSavesIt)
 
 TEST_F(GameDebugMenuTest, TheMoneyPageShowsTheOfflineIncomeFiguresAndGivesTheMaximum) {
     Progress().moneyValue = 1e6f;
-    ASSERT_TRUE(SlotProgressTransitions::Build("A1", Progress().slotsProgress.empty() ? "b1" : "b1"));
+    ASSERT_TRUE(SlotProgressTransitions::Build("A1", "b1"));
     engine.Frames(2);
     OpenPage("Money");
     engine.Frames(1);
@@ -126,13 +130,28 @@ TEST_F(GameDebugMenuTest, ResetProgressKeepsTheSkinWritesAFreshRecordAndReloadsT
 
 TEST_F(GameDebugMenuTest, ResetWhileThePurchasePopupIsOpenBuysNothingAfterwards) {
     Progress().moneyValue = 1e6f;
-    // The create popup of an open slot, opened the way the slot's tap does.
-    ASSERT_TRUE(SlotProgressTransitions::Build("A1", "b1"));
-    engine.Frames(2);
+    // The create popup of the open slot A1, opened by a finger's tap as a player would.
+    BuildingSlot* slot = nullptr;
+    for (BuildingSlot* s : ObjectTracker::Get<BuildingSlot>())
+        if (s->slotId() == "A1") slot = s;
+    ASSERT_NE(slot, nullptr);
+    const engine::Vec3 at =
+        engine::Camera::main()->WorldToScreenPoint(slot->transform().position() + engine::Vec3(0, 0.5f, 0));
+    engine->input().SetTouches({{0, {at.x, at.y}, {0, 0}, engine::TouchPhase::Began}});
+    engine.Frames(1, 0.05f);
+    engine->input().SetTouches({{0, {at.x, at.y}, {0, 0}, engine::TouchPhase::Ended}});
+    engine.Frames(10, 0.05f);
+    auto* popup = ObjectTracker::GetAny<CreateBuildingPopup>();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->isOpen());
+
     OpenPage("Prototype");
     ASSERT_TRUE(Press("Reset progress"));
     engine.Frames(10, 0.1f);
-    for (const auto& [id, slot] : Progress().slotsProgress) EXPECT_FALSE(slot.isBuilt()) << id;
+    popup = ObjectTracker::GetAny<CreateBuildingPopup>();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_FALSE(popup->isOpen()) << "the reloaded city opens with no popup";
+    for (const auto& [id, progress] : Progress().slotsProgress) EXPECT_FALSE(progress.isBuilt()) << id;
     EXPECT_EQ(LiveCurrency().GetMoneyAmount(), 120.0f);
 }
 
@@ -256,6 +275,9 @@ TEST_F(GameDebugMenuTest, ThePlatformToolsOpenFromTheGeneralPageAndTheInterfaceH
     EXPECT_TRUE(InvisibleUI::IsInvisible());
     const engine::Component& button = *Menu().DebugButton();
     EXPECT_FLOAT_EQ(engine::CanvasGroup::EffectiveAlpha(button), 0.0f) << "the open button hides too";
+    const engine::GameObject* hud = engine::GameObject::Find("HUD");
+    ASSERT_NE(hud, nullptr);
+    EXPECT_FLOAT_EQ(engine::CanvasGroup::EffectiveAlpha(*hud), 0.0f) << "the city's counters hide";
     ASSERT_TRUE(Press("Toggle UI visibility")) << "the controls still take taps";
     EXPECT_FLOAT_EQ(engine::CanvasGroup::EffectiveAlpha(button), 1.0f);
 }
@@ -285,6 +307,15 @@ TEST_F(GameDebugMenuTest, StartUpPutsTheToolsOnPersistentObjectsWithTheButtonHid
     for (const auto& page : menu.pages()) pages.push_back(page->Name());
     EXPECT_EQ(pages, (std::vector<std::string>{"Money", "Protected Time", "Prototype", "[Debug] General"}));
     EXPECT_EQ(log.Count(engine::LogLevel::Warning, ""), 0);
+
+    // A cut-out on the right edge (a phone held sideways): the open button moves inside the safe area.
+    const engine::Rect before = rect->screenRect();
+    EXPECT_NEAR(before.x + before.width, 540.0f, 0.5f);
+    engine::Application::MutableFacts().safeArea = {0, 0, 500, 960};
+    engine.Frames(2);
+    const engine::Rect after = rect->screenRect();
+    EXPECT_NEAR(after.x + after.width, 500.0f, 0.5f);
+    EXPECT_NEAR(after.y, before.y, 0.5f);
 }
 
 TEST(GameDebugMenuReleaseTest, ABuildThatIsNotADevelopmentBuildHasNoDebugTools) {

@@ -168,6 +168,21 @@ TEST_F(CarMotionTest, TheVisualFacesTheWayOnlyWhileDriving) {
         << "a parked car keeps its turn";
 }
 
+TEST_F(CarMotionTest, ACarWhoseCrossroadsGoAwayDrivesOnToWhereTheyWereAndStops) {
+    auto n = Line();
+    Game::Car* car = CarAt(0, R"([{"level":1,"value":1.5}])");
+    ASSERT_TRUE(car->GoToPoint(X(n["C"])));
+    Frames(30);
+    engine::Object::Destroy(&n["B"]->gameObject());
+    engine::Object::Destroy(&n["C"]->gameObject());
+    Frames(1);
+    EXPECT_FLOAT_EQ(car->RoadSpeedCoefficient(), 1.0f)
+        << "a point whose crossroad went counts as off the road";
+    Frames(60 * 12);
+    EXPECT_FALSE(car->isMoving());
+    EXPECT_NEAR(car->position().x, 20, 1e-3f);
+}
+
 TEST_F(CarMotionTest, AHundredCarsDriveWithoutAllocating) {
     std::vector<NodeSpec> grid;
     auto name = [](int x, int y) { return "g" + std::to_string(x) + "_" + std::to_string(y); };

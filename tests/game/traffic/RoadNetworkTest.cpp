@@ -124,6 +124,9 @@ TEST_F(RoadNetworkTest, ASegmentShowsTheVisualsUpToItsLevelAndIgnoresLowerReques
     auto* paved = s->visuals()[1].visual->gameObject().GetComponent<engine::LineRenderer>();
     EXPECT_FLOAT_EQ(paved->GetPosition(1).x, 3.0f);
     EXPECT_FLOAT_EQ(paved->GetPosition(1).y, 0.002f) << "each level lies a little higher";
+    EXPECT_TRUE(paved->enabled());
+    EXPECT_FALSE(s->visuals()[0].visual->gameObject().GetComponent<engine::LineRenderer>()->enabled())
+        << "the dirt track under the paved road is not drawn";
 
     // The same level from the other side changes nothing, not even the ends.
     Builder()->BuildConnection(n["B"], n["A"], false);
@@ -195,8 +198,12 @@ TEST_F(RoadNetworkTest, HigherLevelsGrowFurtherVisualsOnBuiltSegments) {
     Post("s");
     EXPECT_EQ(n["A"]->evolutionLevel, 2);
     EXPECT_EQ(s->evolutionLevel, 2);
-    Frames(50);
+    auto* dirt = s->visuals()[0].visual->gameObject().GetComponent<engine::LineRenderer>();
+    Frames(20);
+    EXPECT_TRUE(dirt->enabled()) << "drawn while the paved line grows over it";
+    Frames(30);
     EXPECT_TRUE(s->visuals()[1].visual->isBuilt());
+    EXPECT_FALSE(dirt->enabled());
     EXPECT_FALSE(s->visuals()[2].visual->isBuilt());
     EXPECT_TRUE(builtTowards.empty()) << "the segment was built already";
 }

@@ -278,4 +278,23 @@ TEST_F(ParkingTest, ACarDestroyedElsewhereIsReplacedOnTheNextChange) {
     for (const auto& car : parking->cars()) EXPECT_TRUE(car);
 }
 
+TEST_F(ParkingTest, CarsOfADestroyedParkingLoseTheirHomeAndStandSafely) {
+    Cross();
+    Spawner();
+    Record("p").buildingId = "b1";
+    Record("p").sequence = 1;
+    Record("p").powerLevel = 16;
+    Game::Parking* parking = ParkingFor("p");
+    Frames();
+    ASSERT_EQ(parking->cars().size(), 2u);
+    const engine::Ref<Game::Car> car = parking->cars()[0];
+    engine::Object::Destroy(parking->gameObject().transform().parent()
+                                ? &parking->gameObject().transform().parent()->gameObject()
+                                : &parking->gameObject());
+    Frames(60);
+    ASSERT_TRUE(car);
+    EXPECT_FALSE(car->GetComponent<Game::ServiceCar>()->parking);
+    EXPECT_FALSE(car->isMoving());
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/common/AnalyticsLaunch.h"
+#include "app/common/DataFolderGuard.h"
 #include "app/common/InputScriptPlayer.h"
 #include "app/common/LaunchChecks.h"
 #include "app/common/ProgressionBot.h"
@@ -14,6 +15,7 @@
 #include "app/common/StateDump.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/OffsetClock.h"
 #include "engine/scene/ResourceCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
@@ -49,13 +51,20 @@ int main(int argc, char** argv) {
     config.facts.safeArea = {0, 0, static_cast<float>(options.width), static_cast<float>(options.height)};
     config.facts.isDebugBuild = kDevelopmentBuild;
     config.randomSeed = options.seed;
+    const std::shared_ptr<engine::OffsetClock> clock =
+        App::DataFolderGuard::MakeClock(options.clockOffsetSeconds);
+    config.clock = clock;
     auto engine = engine::Engine::Create(config);
+    // Before anything reads the save: a second game on the folder would write over this one's progress.
+    App::DataFolderGuard dataFolder;
+    if (!dataFolder.Acquire("Runner")) return App::DataFolderGuard::kFolderInUseExitCode;
 
     std::unique_ptr<App::InputScriptPlayer> script;
     if (!options.script.empty()) {
         std::optional<App::InputScript> parsedScript = App::InputScript::Load(options.script);
         if (!parsedScript) return 1;
         script = std::make_unique<App::InputScriptPlayer>(std::move(*parsedScript));
+        script->SetClockMover([clock](double seconds) { App::DataFolderGuard::MoveClock(*clock, seconds); });
     }
     const std::optional<std::string> sceneName =
         App::LaunchChecks::SceneForLoading(options.scene, engine->resources().contentRoot(), "Runner");
@@ -96,7 +105,9 @@ int main(int argc, char** argv) {
     engine->Quit();
     engine::Log::Info(fmt::format("[Runner] {} frames of '{}' in {:.3f} s of game time", engine->frameCount(),
                                   scene->name(), engine->time()));
+    const bool saved = App::DataFolderGuard::ProgressSaved("Runner");
     Game::Preloading::Shutdown();
     if (!dumped) return 1;
+    if (!saved) return App::DataFolderGuard::kNotSavedExitCode;
     return botResult;
 }

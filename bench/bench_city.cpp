@@ -223,6 +223,7 @@ struct Row {
     double loadMs = 0, firstFrameMs = 0;
     Series headless;
     Series playerSim, playerDraw;
+    Series drawWorld, drawInterface;  // the two parts of playerDraw
     std::string popup;
     bool hasPlayer = false;
 };
@@ -261,13 +262,17 @@ void RunPlayer(const City& city, const fs::path& data, int64_t utcMs, int frames
             engine.Frame(kFrame);
             const long long a1 = bench_support::MallocsSoFar();
             const double t1 = Now();
-            drawer->Draw();
+            drawer->DrawWorld();
             const double t2 = Now();
-            const long long a2 = bench_support::MallocsSoFar();
+            drawer->DrawInterface();
+            const double t3 = Now();
+            const long long a3 = bench_support::MallocsSoFar();
             drawer->Present();
             if (!measure) return;
             row.playerSim.Add(t1 - t0, a1 - a0);
-            row.playerDraw.Add(t2 - t1, a2 - a1);
+            row.playerDraw.Add(t3 - t1, a3 - a1);
+            row.drawWorld.Add(t2 - t1, 0);
+            row.drawInterface.Add(t3 - t2, 0);
         };
         for (int i = 0; i < kWarmFrames; ++i) frame(false);
         row.popup = PopupOnScreen();
@@ -294,6 +299,12 @@ void PrintRows(const std::vector<Row>& rows) {
         else
             std::printf(" (no player)\n");
     }
+    std::printf("\ndrawing, world and interface apart (median / max ms):\n");
+    for (const Row& r : rows)
+        if (r.hasPlayer)
+            std::printf("  %-8s %-22s world %7.3f / %7.3f   interface %7.3f / %7.3f\n", r.city.c_str(),
+                        r.state.c_str(), r.drawWorld.Median(), r.drawWorld.Max(), r.drawInterface.Median(),
+                        r.drawInterface.Max());
     std::printf(
         "\nallocations: median per frame; frames that allocated at all, and the most in one frame:\n");
     for (const Row& r : rows) {

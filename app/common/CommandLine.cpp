@@ -9,6 +9,9 @@ namespace App {
 
 namespace {
 
+// Ten years either way.
+constexpr double kMaxClockOffsetSeconds = 10.0 * 366 * 24 * 3600;
+
 template <class T>
 bool ParseWhole(const std::string& text, T& out) {
     // from_chars takes a leading minus for signed types only and never a plus, spaces or a base prefix.
@@ -92,6 +95,10 @@ void CommandLine::AddShared(SharedOptions& options, const std::string& framesHel
             if (!ParseUnsigned(value, options.seed)) throw ValueError{"expected a whole number from 0"};
         },
         "seed of the shared random source (default: from the clock)");
+    AddNumber("--clock-offset", options.clockOffsetSeconds, -kMaxClockOffsetSeconds, kMaxClockOffsetSeconds,
+              false,
+              "start with the device clock SECONDS ahead (behind when negative), e.g. 3600 to come back "
+              "an hour later to the offline income; a script's \"clock\" command moves it further");
     AddFlag("-v,--verbose", options.verbose, "also print debug lines (every house that grows, ...)");
     AddCustom(
         "--consent", "accept|refuse-ads", "", false,

@@ -49,7 +49,8 @@ constexpr Command kCommands[] = {
     {"wait", ScriptAction::Kind::Wait, 1},   {"tap", ScriptAction::Kind::Tap, 2},
     {"hold", ScriptAction::Kind::Hold, 3},   {"drag", ScriptAction::Kind::Drag, 5},
     {"pinch", ScriptAction::Kind::Pinch, 5}, {"key", ScriptAction::Kind::Key, 0},
-    {"wheel", ScriptAction::Kind::Wheel, 1}, {"press", ScriptAction::Kind::Press, 0},
+    {"wheel", ScriptAction::Kind::Wheel, 1}, {"clock", ScriptAction::Kind::Clock, 1},
+    {"press", ScriptAction::Kind::Press, 0},
 };
 
 std::string_view Trim(std::string_view s) {
@@ -172,12 +173,20 @@ InputScript InputScript::Parse(std::string_view text, std::string_view sourceNam
                 case ScriptAction::Kind::Wheel:
                     action.wheel = f(0);
                     break;
+                case ScriptAction::Kind::Clock:
+                    action.clockSeconds = v[0];
+                    break;
                 case ScriptAction::Kind::Key:
                 case ScriptAction::Kind::Press:
                     break;
             }
             if (action.duration < 0 || action.duration > kMaxSeconds) {
                 refuse(fmt::format("duration {} is outside 0..{} seconds", action.duration, kMaxSeconds));
+                continue;
+            }
+            if (action.kind == ScriptAction::Kind::Clock &&
+                !(std::fabs(action.clockSeconds) <= kMaxClockSeconds)) {
+                refuse(fmt::format("the clock moves by at most {} seconds at a time", kMaxClockSeconds));
                 continue;
             }
             if (action.kind == ScriptAction::Kind::Pinch &&

@@ -7,6 +7,8 @@
 //   pinch CX CY FROM_DIST TO_DIST SECONDS  two fingers about a centre, apart by FROM then TO pixels
 //   key NAME                            a key pressed for one frame (letters, digits, Escape, Space, ...)
 //   wheel DELTA                         mouse wheel, positive away from the user
+//   clock SECONDS                       the device clock moves on by SECONDS (back when negative),
+//                                       as when the phone sleeps; takes no time itself
 //   press TEXT                          a tap on the control on screen that shows TEXT (the rest of
 //                                       the line, exactly), found when the tap starts
 //   # comment                           also after a command
@@ -22,7 +24,7 @@
 namespace App {
 
 struct ScriptAction {
-    enum class Kind { Wait, Tap, Hold, Drag, Pinch, Key, Wheel, Press };
+    enum class Kind { Wait, Tap, Hold, Drag, Pinch, Key, Wheel, Clock, Press };
     Kind kind = Kind::Wait;
     int line = 0;
     double start = 0;      // seconds from the start of the script
@@ -33,7 +35,8 @@ struct ScriptAction {
     float toDistance = 0;
     engine::KeyCode key = engine::KeyCode::None;
     float wheel = 0;
-    std::string text;  // press: what the control shows
+    double clockSeconds = 0;  // clock
+    std::string text;         // press: what the control shows
 };
 
 class InputScript {
@@ -41,6 +44,8 @@ public:
     static constexpr double kTapSeconds = 0.05;
     // Longer waits and gestures are refused: a typing slip should not hang a run for days.
     static constexpr double kMaxSeconds = 3600;
+    // The clock moves by at most ten years at a time.
+    static constexpr double kMaxClockSeconds = 10.0 * 366 * 24 * 3600;
 
     // Parses text; sourceName names it in log lines ("file.txt:3: ...").
     static InputScript Parse(std::string_view text, std::string_view sourceName = "script");

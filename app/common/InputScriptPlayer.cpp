@@ -75,6 +75,12 @@ void InputScriptPlayer::Feed(double now, engine::Input& input) {
             m_keysToRelease.push_back(action.key);
         } else if (action.kind == ScriptAction::Kind::Wheel) {
             input.AddWheel(action.wheel);
+        } else if (action.kind == ScriptAction::Kind::Clock) {
+            if (m_clockMover)
+                m_clockMover(action.clockSeconds);
+            else
+                engine::Log::Warning(
+                    fmt::format("[InputScript] line {}: nothing moves the clock here; skipped", action.line));
         } else if (action.kind == ScriptAction::Kind::Press) {
             // The gesture before must have reached the game first: what it opens is what we look for.
             if (m_fingersLastFeed || !m_tracker.empty()) break;

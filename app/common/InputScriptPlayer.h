@@ -22,6 +22,10 @@ public:
     // The default finder looks through the interface on screen (ControlLocator).
     void SetControlFinder(ControlFinder finder) { m_findControl = std::move(finder); }
 
+    // Where "clock" commands go: the front-end moves its device clock by that many seconds. Without
+    // one they are logged and skipped.
+    void SetClockMover(std::function<void(double seconds)> mover) { m_clockMover = std::move(mover); }
+
     // Writes the script's input for the frame that starts at `now` seconds of script time into the
     // pending state. Each gesture gets at least a Began frame and a later Ended frame, even when
     // frames are longer than the gesture.
@@ -42,6 +46,7 @@ private:
     TouchTracker m_tracker;
     std::vector<engine::Touch> m_scratch;
     bool m_mouseWasDown = false;
+    std::function<void(double)> m_clockMover;
     ControlFinder m_findControl;
     engine::Vec2 m_pressPoint{0};    // where the running `press` taps, top-left pixels
     bool m_fingersLastFeed = false;  // touches went out last frame (an Ended one not yet acted on)

@@ -40,6 +40,15 @@ void DrawList::SetState(TextureHandle texture, bool blend) {
     commands.push_back(command);
 }
 
+void DrawList::StartCommand(TextureHandle texture, bool blend) {
+    Close();
+    DrawCommand command;
+    command.texture = texture;
+    command.blend = blend;
+    command.firstIndex = static_cast<uint32_t>(indices.size());
+    commands.push_back(command);
+}
+
 void DrawList::AddIndices(const int* relative, int count, int firstVertex) {
     if (commands.empty()) SetState(nullptr, true);
     for (int i = 0; i < count; ++i) indices.push_back(firstVertex + relative[i]);

@@ -49,6 +49,8 @@ public:
     void Clear();
     // Indices added from now on use this texture and blending; runs with equal state merge.
     void SetState(TextureHandle texture, bool blend);
+    // The same, but always in a new command: a boundary between commands a front-end relies on.
+    void StartCommand(TextureHandle texture, bool blend);
     // Appends indices (relative to firstVertex) to the current command.
     void AddIndices(const int* relative, int count, int firstVertex);
     // Closes the current command's count after indices were pushed directly.

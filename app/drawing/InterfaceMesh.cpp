@@ -57,9 +57,16 @@ const DrawList& InterfaceMesh::Build(int width, int height) {
         m_order.push_back(g);
     }
     AddWorldTexts(height);
-    std::stable_sort(m_order.begin(), m_order.end(), [](const engine::Graphic* a, const engine::Graphic* b) {
-        return engine::EventSystem::IsDrawnAbove(*b, *a);
+    // A stable sort without stable_sort's buffer, which it would allocate every frame: ties keep
+    // the order of allGraphics.
+    m_sorted.clear();
+    for (size_t i = 0; i < m_order.size(); ++i) m_sorted.push_back({m_order[i], static_cast<uint32_t>(i)});
+    std::sort(m_sorted.begin(), m_sorted.end(), [](const Ranked& a, const Ranked& b) {
+        if (engine::EventSystem::IsDrawnAbove(*b.graphic, *a.graphic)) return true;
+        if (engine::EventSystem::IsDrawnAbove(*a.graphic, *b.graphic)) return false;
+        return a.index < b.index;
     });
+    for (size_t i = 0; i < m_sorted.size(); ++i) m_order[i] = m_sorted[i].graphic;
     for (engine::Graphic* g : m_order) {
         const engine::Color color = g->effectiveColor();
         if (color.a <= 0) continue;

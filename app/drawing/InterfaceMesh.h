@@ -4,6 +4,7 @@
 // (tints and group alpha). Procedural polygons give their own meshes; images are rectangles of
 // colour or sprites, filled in part when asked; texts go through the shared text layout. Texts
 // outside any canvas float in the world at their point on screen.
+#include <cstdint>
 #include <vector>
 
 #include "app/drawing/DrawList.h"
@@ -41,7 +42,12 @@ private:
 
     SpriteSource& m_sprites;
     TextLayout& m_text;
+    struct Ranked {
+        engine::Graphic* graphic;
+        uint32_t index;
+    };
     std::vector<engine::Graphic*> m_order;
+    std::vector<Ranked> m_sorted;
     std::vector<engine::Text*> m_worldTexts;  // texts outside any canvas, drawn over the world
     std::vector<engine::Vec2> m_fan;
     DrawList m_list;

@@ -76,6 +76,8 @@ Color WorldMesh::Shade(const Color& base, const Vec3& normal, const Lighting& li
 const DrawList& WorldMesh::Build(int width, int height) {
     m_counts = {};
     m_list.Clear();
+    m_groundCommands = 0;
+    m_groundVertices = 0;
     const engine::Camera* camera = engine::Camera::main();
     m_clear = camera ? camera->backgroundColor() : engine::RenderSettings::backgroundColor();
     if (!camera || width <= 0 || height <= 0) return m_list;
@@ -133,7 +135,35 @@ DrawColor WorldMesh::Finish(Color color, float depth) const {
     return ToDrawColor(color);
 }
 
+bool WorldMesh::OutOfView(const engine::Bounds& bounds) const {
+    // The camera is orthographic, so the box's corners on screen hold everything inside it.
+    // A little margin covers the other way the drawing takes a corner through the transform.
+    const Vec3 extents = bounds.extents * 1.01f + Vec3(0.01f);
+    Vec2 lo(1e30f), hi(-1e30f);
+    float nearest = 1e30f, farthest = -1e30f;
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 corner =
+            bounds.center + Vec3(i & 1 ? extents.x : -extents.x, i & 2 ? extents.y : -extents.y,
+                                 i & 4 ? extents.z : -extents.z);
+        const Vec3 p = m_view.Project(corner);
+        lo = glm::min(lo, Vec2(p));
+        hi = glm::max(hi, Vec2(p));
+        nearest = std::min(nearest, p.z);
+        farthest = std::max(farthest, p.z);
+    }
+    return hi.x < 0 || hi.y < 0 || lo.x > m_view.width || lo.y > m_view.height ||
+           farthest < m_view.nearPlane - 1e-3f || nearest > m_view.farPlane;
+}
+
 void WorldMesh::AddShape(const engine::MeshShape& shape) {
+    // Most of a big city is off screen: a shape whose kept bounds are is skipped whole.
+    const engine::Bounds bounds = shape.worldBounds();
+    if (std::isfinite(bounds.center.x + bounds.center.y + bounds.center.z + bounds.extents.x +
+                      bounds.extents.y + bounds.extents.z) &&
+        OutOfView(bounds)) {
+        ++m_counts.culledShapes;
+        return;
+    }
     const engine::Transform& t = shape.transform();
     const Vec3 position = t.position();
     const engine::Quat rotation = t.rotation();
@@ -388,8 +418,18 @@ void WorldMesh::Emit() {
         return a.order < b.order;
     });
     // Runs of opaque items go without blending, which a software rasteriser fills much faster;
-    // the painting order stays the sorted one.
+    // the painting order stays the sorted one. The ground layer ends between two commands.
+    m_groundCommands = 0;
+    m_groundVertices = 0;
+    bool inGround = true;
     for (const Item& item : m_items) {
+        if (inGround && !item.ground) {
+            inGround = false;
+            m_list.Close();
+            m_groundCommands = m_list.commands.size();
+            m_groundVertices = m_list.vertices.size();
+            m_list.StartCommand(nullptr, !item.opaque);
+        }
         m_list.SetState(nullptr, !item.opaque);
         const int shift = static_cast<int>(m_list.vertices.size()) - static_cast<int>(item.firstVertex);
         m_list.vertices.insert(m_list.vertices.end(), m_stageVertices.begin() + item.firstVertex,
@@ -398,6 +438,10 @@ void WorldMesh::Emit() {
             m_list.indices.push_back(m_stageIndices[item.firstIndex + k] + shift);
     }
     m_list.Close();
+    if (inGround) {
+        m_groundCommands = m_list.commands.size();
+        m_groundVertices = m_list.vertices.size();
+    }
     m_counts.triangles = static_cast<int>(m_list.triangleCount());
 }
 

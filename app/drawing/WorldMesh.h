@@ -11,6 +11,7 @@
 #include "engine/core/Math.h"
 
 namespace engine {
+struct Bounds;
 class Camera;
 class LineRenderer;
 class MeshShape;
@@ -29,6 +30,7 @@ public:
         int lineSegments = 0;
         int particles = 0;
         int triangles = 0;
+        int culledShapes = 0;  // skipped whole: their bounds are off screen
     };
 
     // Lists what a width x height screen shows now; the list stays valid until the next Build.
@@ -37,6 +39,11 @@ public:
     engine::Color clearColor() const { return m_clear; }
     const DrawList& list() const { return m_list; }
     const Counts& lastCounts() const { return m_counts; }
+    // The ground layer, painted first: the first groundCommandCount() commands, which use the first
+    // groundVertexCount() vertices only. A front-end may keep it as a picture while these stay equal
+    // (the camera still, nothing on the ground changed).
+    size_t groundCommandCount() const { return m_groundCommands; }
+    size_t groundVertexCount() const { return m_groundVertices; }
 
     struct Lighting {
         engine::Vec3 towardsLight{0, 1, 0};  // unit
@@ -71,6 +78,7 @@ private:
         uint32_t firstIndex = 0, indexCount = 0;
     };
 
+    bool OutOfView(const engine::Bounds& bounds) const;
     void AddShape(const engine::MeshShape& shape);
     void AddPrimitive(const engine::MeshPrimitive& primitive, const engine::Vec3& position,
                       const engine::Quat& rotation, const engine::Vec3& scale);
@@ -98,6 +106,8 @@ private:
     DrawList m_list;
     engine::Color m_clear{0, 0, 0, 1};
     std::vector<float> m_lengths;
+    size_t m_groundCommands = 0;
+    size_t m_groundVertices = 0;
     Item m_current;
     float m_currentDepth = 0;
 };

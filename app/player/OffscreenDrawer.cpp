@@ -56,12 +56,15 @@ OffscreenDrawer::~OffscreenDrawer() {
     }
 }
 
-void OffscreenDrawer::Draw() {
-    SDL_Renderer* r = m_renderer->sdl();
-    m_world->Draw(r, m_width, m_height);
-    m_interface->Draw(r, m_width, m_height);
+void OffscreenDrawer::DrawWorld() {
+    m_world->Draw(m_renderer->sdl(), m_width, m_height);
+    SDL_RenderFlush(m_renderer->sdl());
+}
+
+void OffscreenDrawer::DrawInterface() {
+    m_interface->Draw(m_renderer->sdl(), m_width, m_height);
     m_text->EndFrame();
-    SDL_RenderFlush(r);
+    SDL_RenderFlush(m_renderer->sdl());
 }
 
 void OffscreenDrawer::Present() {

@@ -23,7 +23,13 @@ public:
     OffscreenDrawer& operator=(const OffscreenDrawer&) = delete;
 
     // The world, the interface and the frame's end for the text cache, flushed to the surface.
-    void Draw();
+    void Draw() {
+        DrawWorld();
+        DrawInterface();
+    }
+    // The two halves of Draw, each flushed, so they can be timed apart.
+    void DrawWorld();
+    void DrawInterface();
     void Present();
     Renderer& renderer() { return *m_renderer; }
 

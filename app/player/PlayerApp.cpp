@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "app/common/AnalyticsLaunch.h"
+#include "app/common/DataFolderGuard.h"
 #include "app/common/InputScriptPlayer.h"
 #include "app/common/LaunchChecks.h"
 #include "app/player/AudioPlayer.h"
@@ -27,6 +28,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/OffsetClock.h"
 #include "engine/scene/ResourceCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
@@ -162,8 +164,15 @@ bool PlayerApp::StartEngine() {
                              static_cast<float>(config.facts.screenHeight)};
     config.facts.isDebugBuild = kDevelopmentBuild;
     config.randomSeed = m_options.seed;
+    m_clock = DataFolderGuard::MakeClock(m_options.clockOffsetSeconds);
+    config.clock = m_clock;
     m_engine = engine::Engine::Create(config);
     ApplyScreenFacts();
+    // Before anything reads the save: a second game on the folder would write over this one's progress.
+    if (!m_dataFolder.Acquire("Player")) {
+        m_exitCode = DataFolderGuard::kFolderInUseExitCode;
+        return false;
+    }
 
     const std::string content = engine::Application::contentPath();
     m_sprites = std::make_unique<SpriteSheet>(m_renderer->sdl(),
@@ -187,6 +196,8 @@ bool PlayerApp::StartEngine() {
                                           ? fmt::format(", {} bad lines skipped", script->errorCount())
                                           : std::string()));
         m_script = std::make_unique<InputScriptPlayer>(std::move(*script));
+        m_script->SetClockMover(
+            [clock = m_clock](double seconds) { DataFolderGuard::MoveClock(*clock, seconds); });
     }
 
     if (!AnalyticsLaunch::Apply(m_options)) return false;
@@ -324,6 +335,9 @@ void PlayerApp::Finish() {
         if (!m_shotsTaken[i])
             engine::Log::Warning(fmt::format("[Player] No screenshot {}: the run ended before frame {}",
                                              m_options.screenshots[i].path, m_options.screenshots[i].frame));
+    // A run refused its folder has written nothing and has nothing to report.
+    if (m_exitCode != DataFolderGuard::kFolderInUseExitCode && !DataFolderGuard::ProgressSaved("Player"))
+        m_exitCode = DataFolderGuard::kNotSavedExitCode;
     Game::Preloading::Shutdown();
     m_engine.reset();
 }
@@ -342,7 +356,7 @@ void PlayerApp::ReportBench() const {
 int PlayerApp::Run() {
     if (!Start()) {
         if (m_engine) Finish();
-        return 1;
+        return m_exitCode != 0 ? m_exitCode : 1;
     }
     const bool bench = m_options.benchFrames > 0;
     const float fixedStep = 1.0f / kDefaultFrameRate;
@@ -386,7 +400,7 @@ int PlayerApp::Run() {
         engine::Log::Error(fmt::format("[Player] {} screenshot(s) could not be written", m_shotsFailed));
         return 1;
     }
-    return 0;
+    return m_exitCode;
 }
 
 }  // namespace App

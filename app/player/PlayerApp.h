@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "app/common/DataFolderGuard.h"
 #include "app/player/PlayerOptions.h"
 
 namespace engine {
 class Engine;
-}
+class OffsetClock;
+}  // namespace engine
 
 namespace App {
 
@@ -55,6 +57,9 @@ private:
     void ReportBench() const;
 
     PlayerOptions m_options;
+    std::shared_ptr<engine::OffsetClock> m_clock;
+    DataFolderGuard m_dataFolder;
+    int m_exitCode = 0;  // a failure that Run reports after the run (the folder held, the save not written)
     std::unique_ptr<engine::Engine> m_engine;
     std::unique_ptr<Renderer> m_renderer;
     std::unique_ptr<SpriteSheet> m_sprites;

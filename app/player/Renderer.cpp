@@ -4,12 +4,39 @@
 #include <SDL_image.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <vector>
 
 #include "app/drawing/DrawList.h"
 #include "engine/platform/Log.h"
 
 namespace App {
+
+namespace {
+// Every Renderer alive, so the static drawing calls find the textures of an SDL renderer.
+std::vector<Renderer*>& Alive() {
+    static std::vector<Renderer*> alive;
+    return alive;
+}
+}  // namespace
+
+Renderer::Renderer() {
+    Alive().push_back(this);
+}
+
+Renderer* Renderer::Owning(SDL_Renderer* renderer) {
+    for (Renderer* r : Alive())
+        if (r->m_renderer == renderer) return r;
+    return nullptr;
+}
+
+void Renderer::DropTextures() {
+    if (m_white) SDL_DestroyTexture(m_white);
+    if (m_layer) SDL_DestroyTexture(m_layer);
+    m_white = m_layer = nullptr;
+    m_layerWidth = m_layerHeight = 0;
+}
 
 std::unique_ptr<Renderer> Renderer::CreateWindowed(const std::string& title, int width, int height) {
     std::unique_ptr<Renderer> r(new Renderer());
@@ -50,6 +77,7 @@ bool Renderer::MakeSurfaceRenderer(int width, int height) {
         SDL_FreeSurface(surface);
         return false;
     }
+    DropTextures();
     if (m_renderer) SDL_DestroyRenderer(m_renderer);
     if (m_surface) SDL_FreeSurface(m_surface);
     m_surface = surface;
@@ -61,6 +89,8 @@ bool Renderer::MakeSurfaceRenderer(int width, int height) {
 }
 
 Renderer::~Renderer() {
+    Alive().erase(std::remove(Alive().begin(), Alive().end(), this), Alive().end());
+    DropTextures();
     if (m_renderer) SDL_DestroyRenderer(m_renderer);
     if (m_surface) SDL_FreeSurface(m_surface);
     if (m_window) SDL_DestroyWindow(m_window);
@@ -79,23 +109,261 @@ bool Renderer::Resize(int width, int height) {
     return MakeSurfaceRenderer(width, height);
 }
 
+namespace {
+
+constexpr int MaxRing() {
+    return 1024;
+}
+
+// Plain colour through the white texel: the triangles' own copies of their vertices with texture
+// coordinates 0, since SDL refuses a whole call when any vertex's lie outside 0..1 (and plain colour
+// has none that mean anything). Kept between frames, so steady frames allocate nothing.
+std::vector<SDL_Vertex>& WhiteVertices() {
+    static std::vector<SDL_Vertex> scratch;
+    return scratch;
+}
+
+void SubmitRun(SDL_Renderer* renderer, SDL_Texture* white, const SDL_Vertex* vertices, int vertexCount,
+               const int* indices, int count, bool opaque) {
+    if (count <= 0) return;
+    SDL_SetRenderDrawBlendMode(renderer, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (opaque) {
+        SDL_RenderGeometry(renderer, nullptr, vertices, vertexCount, indices, count);
+        return;
+    }
+    std::vector<SDL_Vertex>& scratch = WhiteVertices();
+    scratch.clear();
+    for (int i = 0; i < count; ++i) {
+        SDL_Vertex v = vertices[indices[i]];
+        v.tex_coord = {0, 0};
+        scratch.push_back(v);
+    }
+    SDL_RenderGeometry(renderer, white, scratch.data(), count, nullptr, 0);
+}
+
+bool SameColor(const DrawVertex& a, const DrawVertex& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+// Two triangles in a row that tile an upright rectangle of one colour (split along either
+// diagonal). SDL's software renderer looks for such pairs itself, but only in one orientation, and
+// after one it blends the rest of the call, which for plain colour means making and freeing a
+// surface per triangle; filled here as a rectangle, they are cheap either way.
+bool RectanglePair(const DrawList& list, const int* t, SDL_Rect& rect) {
+    const DrawVertex* v[6];
+    for (int i = 0; i < 6; ++i) v[i] = &list.vertices[static_cast<size_t>(t[i])];
+    float x0 = v[0]->x, x1 = v[0]->x, y0 = v[0]->y, y1 = v[0]->y;
+    for (int i = 1; i < 6; ++i) {
+        if (!SameColor(*v[i], *v[0])) return false;
+        x0 = std::min(x0, v[i]->x);
+        x1 = std::max(x1, v[i]->x);
+        y0 = std::min(y0, v[i]->y);
+        y1 = std::max(y1, v[i]->y);
+    }
+    if (!(x1 > x0 && y1 > y0)) return false;
+    // Every corner a corner of the box, by number: bit 0 right, bit 1 bottom.
+    int corner[6];
+    for (int i = 0; i < 6; ++i) {
+        const bool left = v[i]->x == x0, right = v[i]->x == x1, top = v[i]->y == y0, bottom = v[i]->y == y1;
+        if (!(left || right) || !(top || bottom)) return false;
+        corner[i] = (right ? 1 : 0) | (bottom ? 2 : 0);
+    }
+    // Each triangle three different corners, and the two share a diagonal (corners 0 and 3, or 1 and 2).
+    int masks[2] = {0, 0};
+    for (int k = 0; k < 2; ++k)
+        for (int i = 0; i < 3; ++i) masks[k] |= 1 << corner[3 * k + i];
+    const auto bits = [](int m) { return (m & 1) + ((m >> 1) & 1) + ((m >> 2) & 1) + ((m >> 3) & 1); };
+    if (bits(masks[0]) != 3 || bits(masks[1]) != 3) return false;
+    const int shared = masks[0] & masks[1];
+    if (shared != 0b1001 && shared != 0b0110) return false;
+    // The pixels the two triangles would cover: the rasteriser cuts vertices to whole pixels first.
+    const int left = static_cast<int>(x0), right = static_cast<int>(x1);
+    const int top = static_cast<int>(y0), bottom = static_cast<int>(y1);
+    rect = {left, top, right - left, bottom - top};
+    return true;
+}
+
+// Fans of one colour over a convex polygon (a disc, a rounded panel, its shadow) cut again into
+// triangles that go across the polygon from top to bottom. Both cover the same pixels, but the
+// software rasteriser walks each triangle's whole box, and a fan's thin slivers have boxes about
+// as big as the polygon each. Other triangles are kept as they are; the list is kept between calls.
+std::vector<int>& ScratchIndices() {
+    static std::vector<int> scratch;
+    return scratch;
+}
+
+// The fan starting at t: triangles (a, b, b+1), (a, b+1, b+2), ...; its length in triangles.
+int FanLength(const int* indices, int count, int t) {
+    const int a = indices[t];
+    int n = 0;
+    while (t + 3 * n + 2 < count && indices[t + 3 * n] == a && indices[t + 3 * n + 1] == indices[t + 1] + n &&
+           indices[t + 3 * n + 2] == indices[t + 1] + n + 1)
+        ++n;
+    return n;
+}
+
+bool ConvexOneColour(const DrawList& list, const int* ring, int k) {
+    const DrawVertex& first = list.vertices[static_cast<size_t>(ring[0])];
+    int sign = 0;
+    for (int i = 0; i < k; ++i) {
+        const DrawVertex& p = list.vertices[static_cast<size_t>(ring[i])];
+        const DrawVertex& q = list.vertices[static_cast<size_t>(ring[(i + 1) % k])];
+        const DrawVertex& r = list.vertices[static_cast<size_t>(ring[(i + 2) % k])];
+        if (!SameColor(p, first)) return false;
+        const float cross = (q.x - p.x) * (r.y - q.y) - (q.y - p.y) * (r.x - q.x);
+        if (cross > 1e-4f || cross < -1e-4f) {
+            const int s = cross > 0 ? 1 : -1;
+            if (sign != 0 && s != sign) return false;
+            sign = s;
+        }
+    }
+    return true;
+}
+
+void AcrossFromTop(const DrawList& list, const int* ring, int k, std::vector<int>& out) {
+    const auto y = [&](int i) { return list.vertices[static_cast<size_t>(ring[i])].y; };
+    int top = 0;
+    for (int i = 1; i < k; ++i)
+        if (y(i) < y(top)) top = i;
+    const auto next = [&](int i) { return (i + 1) % k; };
+    const auto prev = [&](int i) { return (i + k - 1) % k; };
+    int i = next(top), j = prev(top);
+    out.insert(out.end(), {ring[top], ring[i], ring[j]});
+    while (next(i) != j) {
+        if (y(next(i)) <= y(prev(j))) {
+            out.insert(out.end(), {ring[i], ring[next(i)], ring[j]});
+            i = next(i);
+        } else {
+            out.insert(out.end(), {ring[i], ring[prev(j)], ring[j]});
+            j = prev(j);
+        }
+    }
+}
+
+// The command's indices with its convex one-colour fans cut across; `count` in and out.
+const int* Untangled(const DrawList& list, const int* indices, int& count) {
+    constexpr int kMinFan = 4;  // shorter fans gain nothing
+    std::vector<int>& out = ScratchIndices();
+    out.clear();
+    bool changed = false;
+    int ring[MaxRing()];
+    for (int t = 0; t + 2 < count;) {
+        const int n = FanLength(indices, count, t);
+        if (n >= kMinFan && n + 2 <= MaxRing()) {
+            ring[0] = indices[t];
+            for (int i = 0; i <= n; ++i) ring[i + 1] = indices[t + 1] + i;
+            if (ConvexOneColour(list, ring, n + 2)) {
+                AcrossFromTop(list, ring, n + 2, out);
+                t += 3 * n;
+                changed = true;
+                continue;
+            }
+        }
+        out.insert(out.end(), {indices[t], indices[t + 1], indices[t + 2]});
+        t += 3;
+    }
+    if (!changed) return indices;
+    count = static_cast<int>(out.size());
+    return out.data();
+}
+
+}  // namespace
+
 // The shared vertices are laid out as SDL's, so they go over as they are.
 static_assert(sizeof(DrawVertex) == sizeof(SDL_Vertex));
 static_assert(offsetof(DrawVertex, r) == offsetof(SDL_Vertex, color));
 static_assert(offsetof(DrawVertex, u) == offsetof(SDL_Vertex, tex_coord));
 
-void Renderer::Submit(SDL_Renderer* renderer, const DrawList& list) {
+void Renderer::Submit(SDL_Renderer* renderer, const DrawList& list, size_t first, size_t end) {
     if (list.vertices.empty()) return;
     const auto* vertices = reinterpret_cast<const SDL_Vertex*>(list.vertices.data());
     const int vertexCount = static_cast<int>(list.vertices.size());
-    for (const DrawCommand& command : list.commands) {
+    SDL_Texture* white = nullptr;
+    if (Renderer* owner = Owning(renderer)) {
+        if (!owner->m_white) {
+            // One white texel: texture (u, v) = (0, 0) everywhere samples it, tinted by the vertices.
+            owner->m_white =
+                SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+            const uint32_t texel = 0xFFFFFFFFu;
+            if (owner->m_white) {
+                SDL_UpdateTexture(owner->m_white, nullptr, &texel, 4);
+                SDL_SetTextureBlendMode(owner->m_white, SDL_BLENDMODE_BLEND);
+            }
+        }
+        white = owner->m_white;
+    }
+    end = std::min(end, list.commands.size());
+    for (size_t i = first; i < end; ++i) {
+        const DrawCommand& command = list.commands[i];
         if (command.indexCount == 0) continue;
-        SDL_SetRenderDrawBlendMode(renderer, command.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         auto* texture = static_cast<SDL_Texture*>(const_cast<void*>(command.texture));
-        SDL_RenderGeometry(renderer, texture, vertices, vertexCount, list.indices.data() + command.firstIndex,
-                           static_cast<int>(command.indexCount));
+        const int* indices = list.indices.data() + command.firstIndex;
+        int count = static_cast<int>(command.indexCount);
+        if (!texture && white) indices = Untangled(list, indices, count);
+        if (texture || !command.blend || !white) {
+            SDL_SetRenderDrawBlendMode(renderer, command.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+            SDL_RenderGeometry(renderer, texture, vertices, vertexCount, indices, count);
+            continue;
+        }
+        // Blended plain colour, in order: rectangles of one colour are filled as rectangles (as
+        // SDL would), other triangles that are opaque anyway go straight into the target (blending
+        // them gives the same pixels), and the see-through rest are tinted white texels. No
+        // triangle is left for SDL's own fallback, which makes and frees a surface per triangle.
+        const auto opaque = [&](int t) {
+            return list.vertices[static_cast<size_t>(indices[t])].a == 255 &&
+                   list.vertices[static_cast<size_t>(indices[t + 1])].a == 255 &&
+                   list.vertices[static_cast<size_t>(indices[t + 2])].a == 255;
+        };
+        int runStart = 0;
+        bool runOpaque = false;
+        const auto flush = [&](int stop) {
+            SubmitRun(renderer, white, vertices, vertexCount, indices + runStart, stop - runStart, runOpaque);
+        };
+        SDL_Rect rect;
+        for (int t = 0; t + 2 < count;) {
+            if (t + 5 < count && RectanglePair(list, indices + t, rect)) {
+                flush(t);
+                const DrawVertex& v = list.vertices[static_cast<size_t>(indices[t])];
+                SDL_SetRenderDrawBlendMode(renderer, v.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                SDL_SetRenderDrawColor(renderer, v.r, v.g, v.b, v.a);
+                if (rect.w > 0 && rect.h > 0) SDL_RenderFillRect(renderer, &rect);
+                t += 6;
+                runStart = t;
+                continue;
+            }
+            if (t == runStart) {
+                runOpaque = opaque(t);
+            } else if (opaque(t) != runOpaque) {
+                flush(t);
+                runStart = t;
+                runOpaque = !runOpaque;
+            }
+            t += 3;
+        }
+        flush(count - count % 3);
     }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+}
+
+SDL_Texture* Renderer::LayerTexture(SDL_Renderer* renderer, int width, int height, uint64_t& generation) {
+    Renderer* owner = Owning(renderer);
+    if (!owner || width <= 0 || height <= 0) return nullptr;
+    if (!owner->m_layer || owner->m_layerWidth != width || owner->m_layerHeight != height) {
+        if (owner->m_layer) SDL_DestroyTexture(owner->m_layer);
+        owner->m_layer =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+        owner->m_layerWidth = width;
+        owner->m_layerHeight = height;
+        ++owner->m_layerGeneration;
+        if (owner->m_layer) SDL_SetTextureBlendMode(owner->m_layer, SDL_BLENDMODE_NONE);
+    }
+    generation = owner->m_layerGeneration;
+    return owner->m_layer;
+}
+
+uint64_t Renderer::LayerDrawn(SDL_Renderer* renderer) {
+    Renderer* owner = Owning(renderer);
+    return owner ? ++owner->m_layerGeneration : 0;
 }
 
 void Renderer::Present() {

@@ -1,11 +1,14 @@
 #pragma once
 // The window and its renderer, or, offscreen, a software renderer drawing into an RGBA32 surface.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Texture;
 
 namespace App {
 
@@ -30,8 +33,19 @@ public:
     // True when the size changed.
     bool Resize(int width, int height);
 
-    // Submits a list of the shared drawing code: one SDL_RenderGeometry per command.
-    static void Submit(SDL_Renderer* renderer, const DrawList& list);
+    // Submits a list of the shared drawing code: one SDL_RenderGeometry per command, commands
+    // [first, end) only when given. On a renderer made here, plain-colour blended triangles go
+    // through a white texture: SDL's software renderer would otherwise make and free a surface the
+    // size of each triangle's box, every frame.
+    static void Submit(SDL_Renderer* renderer, const DrawList& list, size_t first = 0, size_t end = SIZE_MAX);
+
+    // A picture of the screen's size that drawers may keep a layer in (the ground), freed with the
+    // renderer; null for a renderer not made here or one that cannot draw into textures. The
+    // generation moves on whenever the texture is new or drawn into (LayerDrawn), so a drawer
+    // knows whether the picture is still the one it drew.
+    static SDL_Texture* LayerTexture(SDL_Renderer* renderer, int width, int height, uint64_t& generation);
+    // Call after drawing into the layer; returns its new generation.
+    static uint64_t LayerDrawn(SDL_Renderer* renderer);
 
     void Present();
     // Writes what was drawn since the last Present as a PNG; false with a log line on failure.
@@ -40,14 +54,20 @@ public:
     uint32_t PixelAt(int x, int y) const;
 
 private:
-    Renderer() = default;
+    Renderer();
     bool MakeSurfaceRenderer(int width, int height);
+    void DropTextures();
+    static Renderer* Owning(SDL_Renderer* renderer);
 
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     SDL_Surface* m_surface = nullptr;
     int m_width = 0;
     int m_height = 0;
+    SDL_Texture* m_white = nullptr;
+    SDL_Texture* m_layer = nullptr;
+    int m_layerWidth = 0, m_layerHeight = 0;
+    uint64_t m_layerGeneration = 0;
 };
 
 }  // namespace App

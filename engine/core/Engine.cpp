@@ -127,6 +127,8 @@ void Engine::Frame(float frameSeconds) {
     FlushDestroyed();
     CompactUpdateLists();
     m_input->EndFrame();
+    // What the background writer met (a failed save, a recovery) reaches the log on this thread.
+    if (m_preferences) m_preferences->Poll();
     m_inFrame = false;
 }
 

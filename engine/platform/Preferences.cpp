@@ -4,6 +4,14 @@
 
 namespace engine {
 
+void Preferences::Batch::Absorb(Batch&& later) {
+    if (later.clearedFirst) {
+        *this = std::move(later);
+        return;
+    }
+    for (auto& [key, value] : later.changes) changes.insert_or_assign(key, std::move(value));
+}
+
 Preferences::Preferences(std::string databasePath)
     : Preferences(databasePath, CreateDefaultPreferencesBackend(databasePath)) {}
 
@@ -13,7 +21,20 @@ Preferences::Preferences(std::string path, std::unique_ptr<PreferencesBackend> b
     if (!m_open) m_values.clear();
 }
 
-Preferences::~Preferences() = default;
+Preferences::~Preferences() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_changed.notify_all();
+    if (m_writer.joinable()) m_writer.join();
+    // What was handed over for saving gets one last attempt; changes never flushed are dropped, as
+    // a kill would drop them.
+    if (m_outbox.empty()) return;
+    std::string error = "the stored data could not be read";
+    if (!m_open || !m_backend->Commit(m_values, m_outbox.changes, m_outbox.clearedFirst, error))
+        Log::Error("Preferences: changes to '" + m_path + "' could not be saved and are lost: " + error);
+}
 
 const Preferences::Value* Preferences::Find(std::string_view key) const {
     auto it = m_values.find(key);
@@ -22,7 +43,7 @@ const Preferences::Value* Preferences::Find(std::string_view key) const {
 
 void Preferences::Put(std::string_view key, Value value) {
     m_values.insert_or_assign(std::string(key), value);
-    m_pending.insert_or_assign(std::string(key), std::move(value));
+    m_pending.changes.insert_or_assign(std::string(key), std::move(value));
 }
 
 void Preferences::SetString(std::string_view key, std::string_view value) {
@@ -61,30 +82,154 @@ void Preferences::DeleteKey(std::string_view key) {
     auto it = m_values.find(key);
     if (it == m_values.end()) return;
     m_values.erase(it);
-    m_pending.insert_or_assign(std::string(key), std::nullopt);
+    m_pending.changes.insert_or_assign(std::string(key), std::nullopt);
 }
 
 void Preferences::DeleteAll() {
     m_values.clear();
-    m_pending.clear();
-    m_pendingDeleteAll = true;
+    m_pending.changes.clear();
+    m_pending.clearedFirst = true;
 }
 
 bool Preferences::Save() {
-    if (!m_pendingDeleteAll && m_pending.empty()) return true;
-    if (!m_open) {
-        Log::Error("Preferences: cannot save to '" + m_path + "': the database is not open");
-        return false;
+    Batch batch;
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_writing; });
+        batch = std::move(m_outbox);
+        m_outbox = {};
+        batch.Absorb(std::move(m_pending));
+        m_pending = {};
+        if (batch.empty()) return true;
+        m_writing = true;
     }
     std::string error;
-    if (!m_backend->Commit(m_values, m_pending, m_pendingDeleteAll, error)) {
-        Log::Error("Preferences: cannot save to '" + m_path + "': " + error);
+    const bool written = Write(batch, m_values, error);
+    {
+        std::lock_guard lock(m_mutex);
+        m_writing = false;
+        Settle(written, std::move(batch), error);
+    }
+    m_changed.notify_all();
+    if (!written && m_open && m_backend->WritesChangesOnly()) EnsureWriter();
+    LogReports();
+    if (written && m_flushObserver) m_flushObserver();
+    return written;
+}
+
+void Preferences::SaveAsync() {
+    if (!m_open || !m_backend->WritesChangesOnly()) {
+        Save();
+        return;
+    }
+    if (m_pending.empty()) return;
+    {
+        std::lock_guard lock(m_mutex);
+        m_outbox.Absorb(std::move(m_pending));
+    }
+    m_pending = {};
+    EnsureWriter();
+    m_changed.notify_all();
+    LogReports();
+}
+
+bool Preferences::hasUnsavedChanges() const {
+    if (!m_pending.empty()) return true;
+    std::lock_guard lock(m_mutex);
+    return !m_outbox.empty() || m_writing;
+}
+
+bool Preferences::isFailing() const {
+    std::lock_guard lock(m_mutex);
+    return m_failing;
+}
+
+void Preferences::WaitForWriter() {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock,
+                   [this] { return !m_writing && (m_outbox.empty() || m_failing || !m_writer.joinable()); });
+}
+
+void Preferences::Poll() {
+    LogReports();
+}
+
+void Preferences::LogReports() {
+    Report report;
+    std::string failure;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_report == Report::None) return;
+        report = m_report;
+        failure = m_failure;
+        m_report = Report::None;
+    }
+    if (report == Report::Failed)
+        Log::Error("Preferences: cannot save to '" + m_path + "': " + failure +
+                   "; the game plays on and keeps trying");
+    else
+        Log::Info("Preferences: saving to '" + m_path + "' works again");
+}
+
+bool Preferences::Write(const Batch& batch, const PreferenceMap& all, std::string& error) {
+    if (!m_open) {
+        error = "the stored data could not be read, so nothing is written over it";
         return false;
     }
-    m_pending.clear();
-    m_pendingDeleteAll = false;
-    if (m_flushObserver) m_flushObserver();
-    return true;
+    return m_backend->Commit(all, batch.changes, batch.clearedFirst, error);
+}
+
+void Preferences::Settle(bool written, Batch&& batch, const std::string& error) {
+    if (written) {
+        if (m_failing) m_report = Report::Recovered;
+        m_failing = false;
+        return;
+    }
+    // The failed changes are older than anything handed over meanwhile.
+    batch.Absorb(std::move(m_outbox));
+    m_outbox = std::move(batch);
+    m_retryAt =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(kRetrySeconds));
+    // Said once per run of failures; the retries are quiet.
+    if (!m_failing) {
+        m_report = Report::Failed;
+        m_failure = error;
+    }
+    m_failing = true;
+}
+
+void Preferences::EnsureWriter() {
+    std::lock_guard lock(m_mutex);
+    if (m_writer.joinable() || m_stop) return;
+    m_writer = std::thread([this] { WriterLoop(); });
+}
+
+void Preferences::WriterLoop() {
+    // Only back-ends that write from the changes alone get a writer, so the whole store stays here.
+    static const PreferenceMap kChangesOnly;
+    std::unique_lock lock(m_mutex);
+    while (!m_stop) {
+        if (m_outbox.empty() || m_writing) {
+            m_changed.wait(lock);
+            continue;
+        }
+        if (m_failing && std::chrono::steady_clock::now() < m_retryAt) {
+            m_changed.wait_until(lock, m_retryAt);
+            continue;
+        }
+        Batch batch = std::move(m_outbox);
+        m_outbox = {};
+        m_writing = true;
+        lock.unlock();
+        std::string error;
+        const bool written = Write(batch, kChangesOnly, error);
+        if (written && m_flushObserver) m_flushObserver();
+        lock.lock();
+        m_writing = false;
+        Settle(written, std::move(batch), error);
+        m_changed.notify_all();
+    }
 }
 
 }  // namespace engine

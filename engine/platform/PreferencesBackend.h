@@ -28,6 +28,9 @@ public:
     // with the changes applied; `clearedFirst` says every older key was deleted before them.
     virtual bool Commit(const PreferenceMap& all, const PreferenceChanges& changes, bool clearedFirst,
                         std::string& error) = 0;
+    // True for a back-end that writes from `changes` alone and may be called from any thread (one
+    // call at a time): the store then flushes it from its writer thread and passes an empty `all`.
+    virtual bool WritesChangesOnly() const { return false; }
 };
 
 // The platform's back-end for a store at this path (a file, or a name in the browser's storage).

@@ -6,6 +6,7 @@
 #include <limits>
 #include <system_error>
 
+#include "engine/platform/DataFolder.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -51,6 +52,22 @@ bool IsCorruption(int code) {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
+std::string UriPath(const std::string& path) {
+    // Characters that mean something in a URI are escaped; the rest stays as it is.
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : path) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20 || c == 0x7f) {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        } else {
+            uri += static_cast<char>(c);
+        }
+    }
+    return uri;
+}
+
 }  // namespace
 
 std::unique_ptr<PreferencesBackend> CreateDefaultPreferencesBackend(const std::string& path) {
@@ -69,52 +86,94 @@ void SqlitePreferencesBackend::Close() {
     m_db = nullptr;
 }
 
+void SqlitePreferencesBackend::NarrowFiles() const {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) DataFolder::NarrowFile(m_path + suffix);
+}
+
 bool SqlitePreferencesBackend::Open(PreferenceMap& values) {
-    std::error_code ec;
     std::filesystem::path file(m_path);
-    if (file.has_parent_path()) {
-        std::filesystem::create_directories(file.parent_path(), ec);
-        if (ec) Log::Error("Preferences: cannot create the folder of '" + m_path + "': " + ec.message());
-    }
+    if (file.has_parent_path()) DataFolder::Prepare(file.parent_path().string());
+    // SQLite gives its journal files the rights of the database file.
+    DataFolder::MakePrivateFile(m_path);
+    NarrowFiles();
     std::string error;
     bool corrupt = false;
     if (TryOpen(values, error, corrupt)) return true;
     Close();
     values.clear();
     if (!corrupt) {
-        // Not ours to move (no permission, locked, ...): run from memory so the game still plays.
-        Log::Error("Preferences: cannot open '" + m_path + "': " + error + "; changes will not be saved");
-        return false;
+        // Not ours to move (locked, no permission, a read-only folder, ...): play on from what it
+        // holds; each commit tries to open it for writing again.
+        std::string readError;
+        if (TryLoadReadOnly(values, readError)) {
+            Log::Error("Preferences: cannot open '" + m_path + "' for writing (" + error +
+                       "); playing on from what it holds and trying to save later");
+            return true;
+        }
+        std::error_code ec;
+        if (std::filesystem::exists(m_path, ec) && std::filesystem::file_size(m_path, ec) > 0) {
+            // Writing now would put a fresh store over the player's data.
+            Log::Error("Preferences: cannot read '" + m_path + "' (" + error +
+                       "); it is left as it is and nothing is saved in this run");
+            return false;
+        }
+        Log::Error("Preferences: cannot create '" + m_path + "': " + error + "; trying again on each save");
+        return true;
     }
     Log::Error("Preferences: '" + m_path + "' is not a valid database (" + error + "); moving it aside");
     MoveCorruptFileAside();
+    DataFolder::MakePrivateFile(m_path);
     if (!TryOpen(values, error, corrupt)) {
         Close();
         values.clear();
-        Log::Error("Preferences: cannot create '" + m_path + "': " + error + "; changes will not be saved");
-        return false;
+        Log::Error("Preferences: cannot create '" + m_path + "': " + error + "; trying again on each save");
     }
     return true;
+}
+
+bool SqlitePreferencesBackend::TryLoadReadOnly(PreferenceMap& values, std::string& error) {
+    // A write-protected database in WAL mode opens read-only only while its journal files exist;
+    // "immutable" reads it without them.
+    for (const char* query : {"?mode=ro", "?immutable=1"}) {
+        sqlite3* db = nullptr;
+        const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX;
+        bool loaded = sqlite3_open_v2((UriPath(m_path) + query).c_str(), &db, flags, nullptr) == SQLITE_OK;
+        if (loaded) {
+            values.clear();
+            loaded = LoadAll(db, m_path, values, error);
+        } else {
+            error = db ? sqlite3_errmsg(db) : "out of memory";
+        }
+        sqlite3_close(db);
+        if (loaded) return true;
+    }
+    values.clear();
+    return false;
 }
 
 bool SqlitePreferencesBackend::TryOpen(PreferenceMap& values, std::string& error, bool& corrupt) {
     corrupt = false;
     m_failedIntegrity = false;
-    if (!TryOpenChecked(values, error)) {
+    if (!TryOpenChecked(&values, error)) {
         corrupt = m_failedIntegrity || (m_db && IsCorruption(sqlite3_extended_errcode(m_db)));
         return false;
     }
     return true;
 }
 
-bool SqlitePreferencesBackend::TryOpenChecked(PreferenceMap& values, std::string& error) {
+bool SqlitePreferencesBackend::TryOpenChecked(PreferenceMap* values, std::string& error) {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(m_path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
         error = m_db ? sqlite3_errmsg(m_db) : "out of memory";
         return false;
     }
     sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, 2000);
+    // SQLite quietly opens a write-protected file read-only; that is the read-only case, not this one.
+    if (sqlite3_db_readonly(m_db, "main") == 1) {
+        error = "the file is read-only";
+        return false;
+    }
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     // WAL with FULL sync: every commit is on disk before Save returns, so a power cut loses at most
     // the flush in progress, and a torn write is rolled back by the WAL checksums.
     if (!Exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", error)) return false;
@@ -141,7 +200,7 @@ bool SqlitePreferencesBackend::TryOpenChecked(PreferenceMap& values, std::string
             return false;
         }
     }
-    return LoadAll(values, error);
+    return !values || LoadAll(m_db, m_path, *values, error);
 }
 
 void SqlitePreferencesBackend::MoveCorruptFileAside() {
@@ -162,10 +221,11 @@ void SqlitePreferencesBackend::MoveCorruptFileAside() {
     std::filesystem::remove(m_path + "-journal", ec);
 }
 
-bool SqlitePreferencesBackend::LoadAll(PreferenceMap& values, std::string& error) {
-    Statement select(m_db, "SELECT key, type, value FROM preferences;");
+bool SqlitePreferencesBackend::LoadAll(sqlite3* db, const std::string& path, PreferenceMap& values,
+                                       std::string& error) {
+    Statement select(db, "SELECT key, type, value FROM preferences;");
     if (!select.ok()) {
-        error = sqlite3_errmsg(m_db);
+        error = sqlite3_errmsg(db);
         return false;
     }
     int rc;
@@ -185,11 +245,11 @@ bool SqlitePreferencesBackend::LoadAll(PreferenceMap& values, std::string& error
                                   : static_cast<float>(sqlite3_column_double(select.get(), 2));
                 break;
             default:
-                Log::Warning("Preferences: skipping key '" + key + "' of unknown type in '" + m_path + "'");
+                Log::Warning("Preferences: skipping key '" + key + "' of unknown type in '" + path + "'");
         }
     }
     if (rc != SQLITE_DONE) {
-        error = sqlite3_errmsg(m_db);
+        error = sqlite3_errmsg(db);
         return false;
     }
     return true;
@@ -198,10 +258,19 @@ bool SqlitePreferencesBackend::LoadAll(PreferenceMap& values, std::string& error
 bool SqlitePreferencesBackend::Commit(const PreferenceMap&, const PreferenceChanges& changes,
                                       bool clearedFirst, std::string& error) {
     if (!m_db) {
-        error = "the database is not open";
+        // Opened read-only or not at all: perhaps it can be written now. Nothing is logged here:
+        // this may run on the store's writer thread.
+        if (!TryOpenChecked(nullptr, error)) {
+            Close();
+            return false;
+        }
+        NarrowFiles();
+    }
+    if (!Exec(m_db, "BEGIN IMMEDIATE;", error)) {
+        // A connection that went read-only stays so; the next attempt opens a new one.
+        if ((sqlite3_extended_errcode(m_db) & 0xff) == SQLITE_READONLY) Close();
         return false;
     }
-    if (!Exec(m_db, "BEGIN IMMEDIATE;", error)) return false;
     if (!WritePending(changes, clearedFirst, error) || !Exec(m_db, "COMMIT;", error)) {
         std::string ignored;
         Exec(m_db, "ROLLBACK;", ignored);

@@ -235,7 +235,8 @@ float Currency::MaxOfflineIncome() {
 }
 
 void Currency::SaveMoneyToStorage() {
-    CommitProgress();
+    // Nothing waits on this save: the disk work leaves the frame. Purchases commit at once.
+    if (IStorage* storage = Services::Get<IStorage>()) storage->CommitInBackground<PlayerProgress>();
 }
 
 void Currency::Reflect(engine::TypeBuilder<Currency>& t) {

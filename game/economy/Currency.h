@@ -41,6 +41,7 @@ public:
     float RecalculateOfflineIncome();
     float OfflineIncomePerHour();
     float MaxOfflineIncome();
+    // Commits the player progress record, its disk work on the store's writer (the 15-second autosave).
     void SaveMoneyToStorage();
 
     // The evolution table; when none was set, the one of the registered AllBuildingsConfig.

@@ -101,6 +101,21 @@ bool DefaultJsonStorage::CommitOf(const StorageRecordType& type) {
     return SaveAndFlush(type, entry->data.get());
 }
 
+void DefaultJsonStorage::CommitInBackgroundOf(const StorageRecordType& type) {
+    Entry* entry = Find(type);
+    if (!entry) {
+        engine::Log::Error("Can't commit data '" + std::string(type.shortName) + "' because it's absent!");
+        return;
+    }
+    if (m_transactionDepth > 0) {
+        SaveAndFlush(type, entry->data.get());
+        return;
+    }
+    // The text is made here, on the main thread; only the disk work goes to the writer.
+    Save(type, entry->data.get());
+    m_preferences.SaveAsync();
+}
+
 bool DefaultJsonStorage::SaveAndFlush(const StorageRecordType& type, IStorageData* data) {
     Save(type, data);
     if (m_transactionDepth == 0) return m_preferences.Save();

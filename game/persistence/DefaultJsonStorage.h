@@ -43,6 +43,7 @@ protected:
     IStorageData& GetRefOf(const StorageRecordType& type) override;
     bool CommitOf(const StorageRecordType& type) override;
     bool CommitInstanceOf(const StorageRecordType& type, const IStorageData& data) override;
+    void CommitInBackgroundOf(const StorageRecordType& type) override;
     void OverrideOf(const StorageRecordType& type, std::shared_ptr<IStorageData> newData) override;
     void EraseOf(const StorageRecordType& type) override;
 

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "engine/platform/DataFolder.h"
 #include "engine/platform/Log.h"
 #include "game/persistence/StorageKeyPath.h"
 
@@ -24,7 +25,8 @@ namespace {
 void ReplaceFile(const std::filesystem::path& path, std::string_view data) {
     std::filesystem::path temporary = path;
     temporary += ".tmp";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The player's data is the user's alone.
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) ThrowErrno("cannot write file", temporary);
     const char* next = data.data();
     size_t left = data.size();
@@ -74,6 +76,7 @@ void FilePersistentStorage::Set(std::string_view key, std::string_view data) {
     std::optional<std::filesystem::path> path = FilePath(key);
     if (!path) throw std::invalid_argument("key");
     engine::Log::Info("Saving file '" + path->string() + "'...");
+    engine::DataFolder::Prepare(m_dataDirectory);
     std::filesystem::create_directories(path->parent_path());
     ReplaceFile(*path, data);
 }

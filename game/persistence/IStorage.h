@@ -26,6 +26,13 @@ public:
     bool Commit(const T& data) {
         return CommitInstanceOf(StorageRecordType::Of<T>(), data);
     }
+    // As Commit<T>(), but the record's text is handed to the store's writer instead of waiting for
+    // the disk: for saves that no purchase depends on (the money's autosave). Inside a transaction it
+    // is held like any commit.
+    template <StorageRecord T>
+    void CommitInBackground() {
+        CommitInBackgroundOf(StorageRecordType::Of<T>());
+    }
     // Replaces the cached record without writing; throws ArgumentNullError for null.
     template <StorageRecord T>
     void Override(std::shared_ptr<T> newData) {
@@ -50,6 +57,7 @@ protected:
     virtual IStorageData& GetRefOf(const StorageRecordType& type) = 0;
     virtual bool CommitOf(const StorageRecordType& type) = 0;
     virtual bool CommitInstanceOf(const StorageRecordType& type, const IStorageData& data) = 0;
+    virtual void CommitInBackgroundOf(const StorageRecordType& type) = 0;
     virtual void OverrideOf(const StorageRecordType& type, std::shared_ptr<IStorageData> newData) = 0;
     virtual void EraseOf(const StorageRecordType& type) = 0;
 };

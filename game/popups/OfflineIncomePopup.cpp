@@ -10,6 +10,8 @@
 #include "engine/ui/Text.h"
 #include "engine/world/Camera.h"
 #include "game/city/CityServices.h"
+#include "game/core/Events.h"
+#include "game/core/IEventBus.h"
 #include "game/core/Services.h"
 #include "game/economy/BigNumbers.h"
 #include "game/economy/Currency.h"
@@ -40,9 +42,17 @@ int OfflineIncomePopup::CoinsToPay(float moneyToGive) {
     return rounded >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(rounded);
 }
 
-std::string OfflineIncomePopup::MoneyText() const {
-    return "<sprite name=\"Coin\"> " +
-           BigNumbers::FormatCurrency(m_settings ? m_settings->moneyToGive : 0.0f, true);
+std::string OfflineIncomePopup::MoneyText(float amount) {
+    return "<sprite name=\"Coin\"> " + BigNumbers::FormatCurrency(amount, true);
+}
+
+float OfflineIncomePopup::AmountToPay() {
+    const OfflineIncomePopupSettings& s = settings();
+    // What waits in the record now: a second absence while the popup was open adds to it, and a
+    // popup opened for income that was collected meanwhile pays nothing again.
+    if (s.resetOfflineIncomeAfterwards)
+        if (const PlayerProgress* progress = CityServices::Progress()) return progress->offlineIncomeMoney;
+    return s.moneyToGive;
 }
 
 void OfflineIncomePopup::Start() {
@@ -53,20 +63,32 @@ void OfflineIncomePopup::Start() {
         });
     else
         engine::Log::Error("[OfflineIncome] the popup shell is missing; collecting closes at once");
-    if (engine::Text* text = m_moneyValueText.Get()) text->SetText(MoneyText());
+    if (engine::Text* text = m_moneyValueText.Get()) text->SetText(MoneyText(settings().moneyToGive));
+    // More income while it is open shows here, and is paid with the rest.
+    if (IEventBus* bus = CityServices::Bus())
+        m_onMoreIncome = bus->Subscribe<OnOfflineIncomeReceived>([this](const OnOfflineIncomeReceived&) {
+            if (m_alreadyCollected) return;
+            if (engine::Text* text = m_moneyValueText.Get()) text->SetText(MoneyText(AmountToPay()));
+        });
+}
+
+void OfflineIncomePopup::OnDestroy() {
+    if (m_onMoreIncome) m_onMoreIncome->Unsubscribe();
+    m_onMoreIncome.reset();
 }
 
 void OfflineIncomePopup::OnCollectPressed() {
     if (m_alreadyCollected) return;
     m_alreadyCollected = true;
     const OfflineIncomePopupSettings& s = settings();
-    if (s.moneyToGive < 0.0f || std::isnan(s.moneyToGive))
+    m_paid = AmountToPay();
+    if (m_paid < 0.0f || std::isnan(m_paid))
         engine::Log::Error("[OfflineIncome] the amount to give is not a positive number; nothing is paid");
     if (s.resetOfflineIncomeAfterwards)
         if (PlayerProgress* progress = CityServices::Progress()) progress->offlineIncomeMoney = 0.0f;
     if (Currency* currency = Services::Get<Currency>()) {
         // Commits the cleared offline income together with the money.
-        currency->AddMoneyFixedAmount(static_cast<float>(CoinsToPay(s.moneyToGive)));
+        currency->AddMoneyFixedAmount(static_cast<float>(CoinsToPay(m_paid)));
     } else {
         if (isPopup())
             engine::Log::Error("[OfflineIncome] Can't reward coins because can't find currency manager!");
@@ -105,7 +127,7 @@ void OfflineIncomePopup::ShowCollectedEffects() const {
         tweens
             ->DelayedCall(
                 m_messageDelay,
-                [handle, prefab = m_coinsCollectedMessagePrefab, text = MoneyText()] {
+                [handle, prefab = m_coinsCollectedMessagePrefab, text = MoneyText(m_paid)] {
                     engine::GameObject* parent = handle.Get();
                     if (!parent) return;
                     engine::GameObject* message = engine::Instantiate(prefab, &parent->transform());

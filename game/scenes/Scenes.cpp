@@ -3,6 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Log.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
 
 namespace Game {
 
@@ -37,6 +39,20 @@ void Scenes::SwitchToStartUpScene() {
     }
     QueueErased(startUp, declaration->typeName, declaration->makeDefaultSettings(), {},
                 SceneManagerWrapper::Opening::Switch);
+}
+
+bool Scenes::IsQueuedOrOpen(TypeKey sceneType) {
+    if (SceneManagerWrapper* wrapper = m_managerReference.Get())
+        for (const SceneManagerWrapper::QueuedScene& queued : wrapper->scenesToShow())
+            if (queued.sceneType == sceneType) return true;
+    const std::string& sceneName = SceneDeclarations::SceneName(sceneType);
+    if (sceneName.empty() || !engine::Engine::Exists()) return false;
+    const engine::SceneManager& scenes = engine::Engine::Get().scenes();
+    for (int i = 0; i < scenes.sceneCount(); ++i) {
+        const engine::Scene* scene = scenes.GetSceneAt(i);
+        if (scene && scene->isLoaded() && scene->name() == sceneName) return true;
+    }
+    return false;
 }
 
 bool Scenes::IsSomeSceneCurrentlyLoading() {

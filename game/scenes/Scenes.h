@@ -53,6 +53,13 @@ public:
     // Switches to the first declared start-up scene with default settings.
     static void SwitchToStartUpScene();
 
+    // A request for this scene waits in the queue, or its scene is loaded.
+    template <class TController>
+    static bool IsQueuedOrOpen() {
+        return IsQueuedOrOpen(TypeKeyOf<TController>());
+    }
+    static bool IsQueuedOrOpen(TypeKey sceneType);
+
     static bool IsSomeSceneCurrentlyLoading();
     static bool NothingToShow();
     static void SetAllowSceneActivation(bool allow);

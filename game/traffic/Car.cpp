@@ -220,7 +220,12 @@ RoadConnectionBuilder* Car::Builder() const {
 }
 
 IDamagedRoads* Car::DamagedRoads() const {
-    return ObjectTracker::GetAny<IDamagedRoads>();
+    IDamagedRoads* damaged = m_damagedRoads.Get();
+    if (!damaged) {
+        damaged = ObjectTracker::GetAny<IDamagedRoads>();
+        m_damagedRoads = damaged;
+    }
+    return damaged;
 }
 
 float Car::FactorOf(const Crossroad* from, const Crossroad* to) const {

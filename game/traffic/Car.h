@@ -78,7 +78,9 @@ private:
     std::vector<RoutePoint> m_path;
     engine::Ref<Crossroad> m_previousCrossroad;
 
+    // Found once through the tracker and kept, so driving walks no pools.
     mutable engine::Ref<RoadConnectionBuilder> m_builder;
+    mutable engine::Ref<IDamagedRoads> m_damagedRoads;
 };
 
 }  // namespace Game

@@ -43,6 +43,7 @@ TEST(InputScript, GoodLinesBecomeActions) {
         {"pinch 270 480 100 300 0.5", Kind::Pinch, 0.5, {270, 480}, {270, 480}},
         {"wheel -2", Kind::Wheel, 0, {0, 0}, {0, 0}},
         {"key Escape", Kind::Key, 0, {0, 0}, {0, 0}},
+        {"clock -600", Kind::Clock, 0, {0, 0}, {0, 0}},
     };
     for (const GoodLine& c : cases) {
         SCOPED_TRACE(c.line);
@@ -104,6 +105,8 @@ TEST(InputScript, BadLinesAreLoggedWithTheirLineNumberAndSkipped) {
         {"key", "one key name"},
         {"key F13", "unknown key 'F13'"},
         {"tap 1 2junk", "not a finite number"},
+        {"clock", "takes 1 numbers, got 0"},
+        {"clock 1e12", "at most"},
     };
     for (const BadLine& c : cases) {
         SCOPED_TRACE(c.line);
@@ -238,6 +241,27 @@ TEST(InputScriptPlayer, KeysAreHeldForOneFrameAndWheelAddsOnce) {
     }
     EXPECT_EQ(escapeFrames, 1);
     EXPECT_FLOAT_EQ(wheel, 3);
+}
+
+// "clock" moves the front-end's device clock when its turn comes, between the commands around it.
+TEST(InputScriptPlayer, ClockCommandsMoveTheClockInTheirTurn) {
+    InputScriptPlayer player(InputScript::Parse("clock 3600\nwait 1\nclock -1.5\nkey v"));
+    std::vector<std::pair<double, double>> moves;  // (script time, seconds)
+    double now = 0;
+    player.SetClockMover([&](double seconds) { moves.emplace_back(now, seconds); });
+    engine::Input input;
+    for (int f = 0; f < 90; ++f, now = f / 60.0) player.Feed(now, input);
+    ASSERT_EQ(moves.size(), 2u);
+    EXPECT_DOUBLE_EQ(moves[0].second, 3600);
+    EXPECT_DOUBLE_EQ(moves[0].first, 0);
+    EXPECT_DOUBLE_EQ(moves[1].second, -1.5);
+    EXPECT_GE(moves[1].first, 1.0);
+    EXPECT_TRUE(player.finished());
+
+    engine::LogCapture log;
+    InputScriptPlayer unhooked(InputScript::Parse("clock 60"));
+    unhooked.Feed(0, input);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "nothing moves the clock"), 1);
 }
 
 TEST(InputScriptPlayer, LongFramesStillShowEveryPhase) {

@@ -28,6 +28,7 @@ protected:
     bool CommitInstanceOf(const Game::StorageRecordType&, const Game::IStorageData&) override {
         return Count();
     }
+    void CommitInBackgroundOf(const Game::StorageRecordType&) override { Count(); }
     void OverrideOf(const Game::StorageRecordType&, std::shared_ptr<Game::IStorageData> data) override {
         progress = std::static_pointer_cast<Game::PlayerProgress>(data);
     }

@@ -230,6 +230,11 @@ TEST_F(TypedJsonStorageTest, FileBackendLaysOutFilesAndKeepsKeysInsideItsFolder)
     EXPECT_EQ(log.Count(engine::LogLevel::Info, "Saving file '" + expected.string() + "'..."), 1);
     files.Set("profile", "{\"v\":2}");
     EXPECT_EQ(files.Get("profile", "d"), "{\"v\":2}");
+    // The player's data is the user's alone.
+    EXPECT_EQ(fs::status(expected).permissions() & (fs::perms::group_all | fs::perms::others_all),
+              fs::perms::none);
+    EXPECT_EQ(fs::status(dataDir).permissions() & (fs::perms::group_all | fs::perms::others_all),
+              fs::perms::none);
     EXPECT_EQ(files.Get("missing", "d"), "d");
     files.Erase("profile");
     EXPECT_FALSE(fs::exists(expected));

@@ -97,7 +97,9 @@ TEST_F(GameplaySceneControllerTest, EnteringTheCityShowsIncomeFromTheMinimumOn) 
     }
 }
 
-TEST_F(GameplaySceneControllerTest, AnnouncedIncomeOpensThePopupOnlyWhileEnabled) {
+// One offline-income popup at a time: it pays all that waits when collected, so income announced
+// while it is queued waits for it instead of queueing a second popup that would pay it again.
+TEST_F(GameplaySceneControllerTest, AnnouncedIncomeOpensOnePopupAtATimeOnlyWhileEnabled) {
     EconomyWorld world;
     Services::Set<const AllBuildingsConfig>(&buildings);
     AddCurrencyWaiting(world, 0.0f);
@@ -106,6 +108,8 @@ TEST_F(GameplaySceneControllerTest, AnnouncedIncomeOpensThePopupOnlyWhileEnabled
 
     world.bus->Post(OnOfflineIncomeReceived{900.0f});
     EXPECT_EQ(QueuedPopups(), std::vector<float>{900.0f});
+    world.bus->Post(OnOfflineIncomeReceived{1500.0f});
+    EXPECT_EQ(QueuedPopups(), std::vector<float>{900.0f}) << "the queued popup pays the rest";
 
     city->SetEnabled(false);
     world.bus->Post(OnOfflineIncomeReceived{50.0f});
@@ -113,9 +117,20 @@ TEST_F(GameplaySceneControllerTest, AnnouncedIncomeOpensThePopupOnlyWhileEnabled
 
     world.progress().offlineIncomeMoney = 300.0f;
     city->SetEnabled(true);
-    EXPECT_EQ(QueuedPopups(), (std::vector<float>{900.0f, 300.0f})) << "each enable checks again";
+    EXPECT_EQ(QueuedPopups(), std::vector<float>{900.0f}) << "each enable checks again, one popup at a time";
     world.bus->Post(OnOfflineIncomeReceived{60.0f});
-    EXPECT_EQ(QueuedPopups(), (std::vector<float>{900.0f, 300.0f, 60.0f})) << "subscribed once, not twice";
+    EXPECT_EQ(QueuedPopups(), std::vector<float>{900.0f}) << "subscribed once, not twice";
+}
+
+// The city's own check at start does not depend on whether the Currency woke before it.
+TEST_F(GameplaySceneControllerTest, TheStartCheckWaitsForACurrencyThatWakesLater) {
+    EconomyWorld world;
+    Services::Set<const AllBuildingsConfig>(&buildings);
+    EnterCity();
+    EXPECT_TRUE(QueuedPopups().empty()) << "no Currency yet";
+    AddCurrencyWaiting(world, 4000.0f);
+    world.engine.Frames(1);
+    EXPECT_EQ(QueuedPopups(), std::vector<float>{4000.0f}) << "checked at Start, once every object woke";
 }
 
 }  // namespace

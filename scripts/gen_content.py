@@ -783,6 +783,27 @@ class Writer:
                 f.write(body)
 
 
+# Texts floating over the world get a dark outline, so they read on grass, roofs and sea alike.
+TEXT_OUTLINE = {"m_outlineColor": [0.07, 0.08, 0.12, 0.9], "m_outlineWidth": 3}
+
+
+def world_text(value, size, color="#FFFFFF", width=400):
+    fields = {"m_text": value, "m_fontSize": size, "m_alignment": "MiddleCenter", "m_color": color,
+              "m_raycastTarget": False, "m_wrapping": False}
+    fields.update(TEXT_OUTLINE)
+    return [{"type": "RectTransform", "fields": {"m_sizeDelta": [width, size * 2]}},
+            {"type": "Text", "fields": fields}]
+
+
+def floating_message(name, size, color="#FFFFFF", duration=2, rise=0.4, show_on_start=False, width=400):
+    popup = {"m_root": 1, "m_text": 2, "m_durationTotal": duration, "m_movementDistance": rise}
+    if show_on_start:
+        popup["m_showOnStart"] = True
+    return {"objects": [{"id": 1, "name": name,
+                         "components": [{"type": "WorldSpaceTextMessagePopup", "fields": popup}],
+                         "children": [{"id": 2, "name": "Label", "components": world_text("", size, color, width)}]}]}
+
+
 def template(name, primitives, extra_children=None):
     obj = {"name": name, "components": [{"type": "MeshShape", "fields": {"m_primitives": primitives}}]}
     if extra_children:
@@ -870,10 +891,13 @@ def write_houses(w):
                 "m_primitives": [quad([0, 0.012, 0], [1.15, 0, 1.15], "#C5B99A")]}}]},
             {"id": 5, "name": "Model"}]}]})
     # The rising "+N" over a grid whose population grew.
-    w.write("content/templates/UI/PopulationMessage.json", {"objects": [{"id": 1, "name": "Population Message",
-        "components": [{"type": "WorldSpaceTextMessagePopup", "fields": {"m_root": 1, "m_text": 2}}],
-        "children": [{"id": 2, "name": "Label", "components": [
-            {"type": "Text", "fields": {"m_text": "", "m_fontSize": 28, "m_alignment": "MiddleCenter"}}]}]}]})
+    w.write("content/templates/UI/PopulationMessage.json", floating_message("Population Message", 28))
+    # The answer to a tap on a slot that waits for a milestone: what opens it, and the population now.
+    w.write("content/templates/UI/LockedSlotMessage.json",
+            floating_message("Locked Slot Message", 34, duration=2.5, width=680))
+    # The collected offline income, over the middle of the screen; it shows itself once placed.
+    w.write("content/templates/UI/CoinsMessage.json",
+            floating_message("Coins Message", 60, color="#FFD54F", duration=1.6, rise=0.8, show_on_start=True))
     w.write("content/resources/Population/PopulationConfig.json", {"type": "PopulationConfig", "fields": {
         "populationBase": POPULATION["populationBase"],
         "populationPerHouseLevel": POPULATION["populationPerHouseLevel"],
@@ -1173,10 +1197,15 @@ def grid_cells(g):
                 yield (x, y), (g["x"] + x * CELL, g["z"] + y * CELL)
 
 
+# The upgrade arrow: a flat shaft and head standing across the object's x axis.
+ARROW = [box([0, 0.4, 0], [0.12, 0.8, 0.42], "#2E7D32"), roof([0, 1.2, 0], [0.14, 0.85, 1.2], "#66BB6A")]
+
+
 def slot_object(slot, ids, slot_component_ids):
     tap, zone_cur, zone_prev = ids.take(), ids.take(), ids.take()
     locked, unlocked, built, container = ids.take(), ids.take(), ids.take(), ids.take()
     visual, arrow_anim, arrow_model, fx_level, fx_unlock = ids.take(), ids.take(), ids.take(), ids.take(), ids.take()
+    requirement = ids.take()
     sid = slot_component_ids[slot["id"]]
     fields = {"m_slotId": slot["id"], "m_isUnlockedByDefault": slot["default"],
               "m_milestoneRequired": slot["milestone"],
@@ -1201,15 +1230,19 @@ def slot_object(slot, ids, slot_component_ids):
         {"type": "BuildingSlotVisual", "id": visual, "fields": {
             "m_buildingSlot": sid, "m_buildingMarkerLocked": locked, "m_buildingMarkerUnlocked": unlocked,
             "m_buildingMarkerBuilt": built, "m_buildingContainer": container,
-            "m_populationConfig": "Population/PopulationConfig",
+            "m_populationConfig": "Population/PopulationConfig", "m_populationRequiredText": requirement,
+            "m_lockedMessagePrefab": "UI/LockedSlotMessage", "m_lockedMessageHeight": 3.6,
             "m_onUnlockedEffect": fx_unlock, "m_onLeveledEffect": fx_level}}],
         "children": [
             {"name": "Plot", "components": [{"type": "MeshShape", "fields": {"m_primitives": [
                 quad([0, 0.015, 0], [SLOT_PAD * 2, 0, SLOT_PAD * 2], "#CFC6B4")]}}]},
             # Shown by the slot's visual: waiting for a milestone, open, or built on.
+            # While locked it names the population that opens it.
             {"id": locked, "name": "Marker Locked", "active": False, "components": [{"type": "MeshShape", "fields": {
                 "m_primitives": [quad([0, 0.02, 0], [SLOT_PAD * 2 - 0.3, 0, SLOT_PAD * 2 - 0.3], "#9E9E9E"),
-                                 pyr([0, 0.25, 0], [0.5, 0.45, 0.5], "#757575")]}}]},
+                                 pyr([0, 0.25, 0], [0.5, 0.45, 0.5], "#757575")]}}],
+             "children": [{"id": requirement, "name": "Requirement", "position": [0, 1.0, 0],
+                           "components": world_text("", 32)}]},
             {"id": unlocked, "name": "Marker Unlocked", "active": False, "components": [{"type": "MeshShape",
                 "fields": {"m_primitives": [
                     disc([0, 0.02, 0], [SLOT_PAD * 2 - 0.3, 0, SLOT_PAD * 2 - 0.3], "#43A047", 24),
@@ -1218,13 +1251,16 @@ def slot_object(slot, ids, slot_component_ids):
                 "m_primitives": [quad([0, 0.02, 0], [SLOT_PAD * 2 - 0.3, 0, SLOT_PAD * 2 - 0.3], "#BDB5A6")]}}]},
             {"id": container, "name": "Building"},
             {"name": "Upgrade Arrow", "position": [0, 3, 0], "components": [
-                {"type": "GameplayIndicator", "id": arrow_anim, "fields": {"m_visualsRoot": arrow_model}},
+                # It bobs but does not spin: turning, the flat arrow would show its edge.
+                {"type": "GameplayIndicator", "id": arrow_anim, "fields": {"m_visualsRoot": arrow_model,
+                                                                           "m_doRotate": False}},
                 {"type": "BuildingUpgradeIndicator", "fields": {
                     "m_building": sid, "m_buildingVisual": visual, "m_animation": arrow_anim,
                     "m_verticalOffset": 1.2}}],
-             "children": [{"id": arrow_model, "name": "Arrow", "components": [{"type": "MeshShape", "fields": {
-                 "m_primitives": [box([0, 0.25, 0], [0.22, 0.5, 0.22], "#43A047"),
-                                  pyr([0, 0.7, 0], [0.6, 0.4, 0.6], "#66BB6A")]}}]}]},
+             # Turned to face the camera (the rig looks along the 45 degree diagonal), so it reads as an
+             # arrow, not as a pyramid seen from above.
+             "children": [{"id": arrow_model, "name": "Arrow", "rotation": [0, -45 - turn[1], 0],
+                           "components": [{"type": "MeshShape", "fields": {"m_primitives": ARROW}}]}]},
             {"id": fx_level, "name": "Levelled Effect", "position": [0, 0.3, 0], "rotation": [-90, 0, 0],
              "components": [{"type": "ParticleEmitter", "fields": {
                  "m_playOnAwake": False, "m_rate": 0, "m_radius": 1.2, "m_speed": 2.5, "m_lifetime": 0.7,
@@ -1352,11 +1388,45 @@ def look_object(ids, objects, camera):
             {"materials": [{"index": 0, "material": grass}]}]}} for o in copies]}
 
 
+# The camera. At zoom level 1 (the start) it shows CAMERA_SIZE units across a portrait screen; the
+# widest zoom at rest shows the whole island from the starting view, the closest a few houses. Zoom
+# levels follow the curve geometrically, so each stretch of a pinch scales the view by the same
+# factor, and a pinch over about two thirds of the screen's short side runs through the whole range.
+CAMERA_SIZE = 26
+ZOOM_WIDEST, ZOOM_CLOSEST = 0.24, 2.5
+ELASTIC_FORCE = 10  # the zoom controls' default resistance past either end
+
+
+def zoom_curve():
+    """Limits and curve keys. The curve spans the overscroll too: the controls map the zoom position,
+    damped past 0 and 1, onto it, so the resting range [0, 1] covers only its middle part."""
+    def resolved(p):
+        if p > 1:
+            return (p - 1) / (ELASTIC_FORCE * (p - 1) + 1) + 1
+        return p / (1 - ELASTIC_FORCE * p) if p < 0 else p
+    low, high = resolved(-99), resolved(99)
+    rest_low, rest_high = (0 - low) / (high - low), (1 - low) / (high - low)
+
+    def level(t):  # geometric between the resting ends, and on beyond them
+        return ZOOM_WIDEST * (ZOOM_CLOSEST / ZOOM_WIDEST) ** ((t - rest_low) / (rest_high - rest_low))
+    lo, hi = level(0), level(1)
+    keys = [[round(t / 10, 2), round((level(t / 10) - lo) / (hi - lo), 5)] for t in range(11)]
+    for t in (rest_low, rest_high):
+        keys.append([round(t, 5), round((level(t) - lo) / (hi - lo), 5)])
+    return [round(lo, 4), round(hi, 4)], sorted(keys)
+
+
+ZOOM_LIMITS, ZOOM_CURVE = zoom_curve()
+PINCH_SPEED = 1.6
+# The marker the camera frames stays over the districts, so some land is always in the middle.
+LAND_VIEW_HALF = (34.0, 24.0)
+
+
 def input_objects(ids, camera_target, rig):
     """The input canvas (a full-screen, transparent tap rectangle) and the camera controls."""
     canvas, scaler, rect = ids.take(), ids.take(), ids.take()
     mover, size, zoom = ids.take(), ids.take(), ids.take()
-    half_x, half_z = ISLAND_HALF
+    half_x, half_z = LAND_VIEW_HALF
     return [
         {"id": canvas, "name": "Input Canvas", "components": [
             {"type": "RectTransform", "fields": {}},
@@ -1374,12 +1444,12 @@ def input_objects(ids, camera_target, rig):
                 "m_cameraMovementDuration": 0.5, "m_cameraMovementEasing": "OutQuad",
                 "m_cameraLimitTopLeft": [-half_x, half_z],
                 "m_cameraLimitBottomRight": [half_x + island_offsets()[-1], -half_z]}},
-            {"type": "OrthoCameraSize", "id": size, "fields": {"m_camera": rig, "m_size": [34, 34]}},
+            {"type": "OrthoCameraSize", "id": size, "fields": {"m_camera": rig, "m_size": [CAMERA_SIZE, CAMERA_SIZE]}},
             {"type": "OrthoCameraZoomControls", "id": zoom, "fields": {
-                "m_zoomLimits": [0.5, 2.5], "m_zoomCurve": [[0, 0.4], [1, 2.2]], "m_cameraSize": size}},
+                "m_zoomLimits": ZOOM_LIMITS, "m_zoomCurve": ZOOM_CURVE, "m_cameraSize": size}},
             {"type": "InputController", "fields": {
                 "m_inputRectTransform": rect, "m_zoomControls": zoom, "m_cameraMover": mover,
-                "m_maxClickDistance": 12, "m_pinchZoomingSpeed": 10}}]},
+                "m_maxClickDistance": 12, "m_pinchZoomingSpeed": PINCH_SPEED}}]},
     ]
 
 
@@ -1405,8 +1475,10 @@ HUD_MARGIN = 32  # from the top edge, clear of a notch once the safe area is app
 
 
 HUD_GAP = 12  # half the gap between the two top panels
+HUD_PANEL = [0.05, 0.06, 0.12, 0.55]  # dark enough that texts floating behind do not show through
 HUD_ROW = 150  # height of the top panels
 HUD_SMALL = 96  # height of the row below them
+HUD_MOOD_WIDTH = 240
 
 
 def button(target, component, method):
@@ -1424,13 +1496,12 @@ def hud_objects(ids):
     # notch or a sideways phone narrows them instead of pushing one onto the other.
     left_half = dict(anchor_min=[0, 1], anchor_max=[0.5, 1], pivot=[0, 1])
     right_half = dict(anchor_min=[0.5, 1], anchor_max=[1, 1], pivot=[1, 1])
-    top_left = dict(anchor_min=[0, 1], anchor_max=[0, 1], pivot=[0, 1])
     top_right = dict(anchor_min=[1, 1], anchor_max=[1, 1], pivot=[1, 1])
     half_width = -(HUD_MARGIN + HUD_GAP)
     second_row = -(HUD_MARGIN + HUD_ROW + 16)
     money = {"name": "Money Counter", "components": [
         rect(position=[HUD_MARGIN, -HUD_MARGIN], size=[half_width, HUD_ROW], **left_half),
-        image("", [0, 0, 0, 0.35]),
+        image("", HUD_PANEL),
         {"type": "CurrencyCounter", "fields": {
             "m_valueText": money_value, "m_incomeText": money_income, "m_valueFormat": "<sprite name=\"Coin\"> {0}",
             "m_updateInterval": 2, "m_moneySpentContainer": money_change, "m_moneySpentText": money_amount}}],
@@ -1445,7 +1516,7 @@ def hud_objects(ids):
                  rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0]), text("", 40, color="#FFE082")]}]}]}
     population = {"name": "Population Counter", "components": [
         rect(position=[-HUD_MARGIN, -HUD_MARGIN], size=[half_width, HUD_ROW], **right_half),
-        image("", [0, 0, 0, 0.35]),
+        image("", HUD_PANEL),
         {"type": "PopulationCounter", "fields": {
             "m_valueText": people_value, "m_progressBar": people_bar,
             "m_populationConfig": "Population/PopulationConfig", "m_increaseEasing": "InOutSine",
@@ -1462,8 +1533,9 @@ def hud_objects(ids):
                  rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [-6, -6]),
                  image("", "#FFCA28", m_type="Filled", m_fillMethod="Horizontal", m_fillAmount=0)]}]}]}
     sound = {"id": toggle, "name": "Sound Toggle", "components": [
-        rect(position=[HUD_MARGIN, second_row], size=[HUD_SMALL, HUD_SMALL], **top_left),
-        image("", [0, 0, 0, 0.35], m_raycastTarget=True),
+        # Beside the happiness panel: under the money counter its change text shows for a moment.
+        rect(position=[-(HUD_MARGIN + HUD_MOOD_WIDTH + 16), second_row], size=[HUD_SMALL, HUD_SMALL], **top_right),
+        image("", HUD_PANEL, m_raycastTarget=True),
         button(toggle, "SoundToggle", "Toggle"),
         {"type": "SoundToggle", "fields": {"m_soundOnIcon": sound_on, "m_soundOffIcon": sound_off}},
         {"type": "ButtonSound", "fields": {}}],
@@ -1473,8 +1545,8 @@ def hud_objects(ids):
             {"id": sound_off, "name": "Sound Off", "active": False, "components": [
                 rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [-24, -24]), image("SoundOff", "#FFFFFF")]}]}
     mood = {"name": "Happiness", "components": [
-        rect(position=[-HUD_MARGIN, second_row], size=[240, HUD_SMALL], **top_right),
-        image("", [0, 0, 0, 0.35]),
+        rect(position=[-HUD_MARGIN, second_row], size=[HUD_MOOD_WIDTH, HUD_SMALL], **top_right),
+        image("", HUD_PANEL),
         {"type": "HappinessIndicator", "id": happiness, "fields": {
             "m_icon": happiness_icon, "m_valueText": happiness_text,
             "m_icons": [{"sprite": "HappinessLow", "value": 0}, {"sprite": "HappinessMid", "value": 65},
@@ -1503,6 +1575,7 @@ TEASER_AT = (62.0, 0.0, 8.0)  # in the sea east of the island
 
 def feedback_objects(ids):
     messages, locked, unlocked = ids.take(), ids.take(), ids.take()
+    teaser_text = ids.take()
     tx, ty, tz = TEASER_AT
     tx += island_offsets()[-1]
     return [
@@ -1512,11 +1585,15 @@ def feedback_objects(ids):
          "children": [{"id": messages, "name": "Messages"}]},
         {"name": "Next Island Teaser", "position": [tx, ty, tz], "components": [{"type": "NextIslandTeaser",
             "fields": {"m_populationMilestone": len(POPULATION["milestones"]), "m_lockedVisual": locked,
-                       "m_unlockedVisual": unlocked, "m_populationConfig": "Population/PopulationConfig"}}],
+                       "m_unlockedVisual": unlocked, "m_populationConfig": "Population/PopulationConfig",
+                       "m_populationText": teaser_text}}],
          "children": [
+             # The island in the mist says how many people open it.
              {"id": locked, "name": "Locked", "components": [{"type": "MeshShape", "fields": {"m_primitives": [
                  disc([0, -0.2, 0], [14, 0, 10], "#CFCFC4", 20), disc([0, 0.4, 0], [11, 0, 8], "#ECEFF1", 16),
-                 pyr([0, 1.2, 0], [4, 2.4, 3], "#B0BEC5")]}}]},
+                 pyr([0, 1.2, 0], [4, 2.4, 3], "#B0BEC5")]}}],
+              "children": [{"id": teaser_text, "name": "Requirement", "position": [0, 4, 0],
+                            "components": world_text("", 40)}]},
              {"id": unlocked, "name": "Unlocked", "active": False, "components": [{"type": "MeshShape", "fields": {
                  "m_primitives": [disc([0, -0.2, 0], [14, 0, 10], "#E8D8A8", 20),
                                   disc([0, -0.15, 0], [12, 0, 8.5], "#7CB342", 20)] +

@@ -11,6 +11,27 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCITY_TESTS=OF
 cmake --build "$build" -j "$jobs" --target city-player city-headless
 
 player="$build/app/city-player"
+
+# Where the game keeps its progress: the --data folder when given, else the per-user data folder.
+data=""
+prev=""
+for arg in "$@"; do
+  case "$arg" in
+    --data=*) data="${arg#--data=}" ;;
+  esac
+  if [ "$prev" = "--data" ]; then data="$arg"; fi
+  prev="$arg"
+done
+if [ -z "$data" ]; then
+  if [ -n "${XDG_DATA_HOME:-}" ]; then
+    data="$XDG_DATA_HOME/IdleCity"
+  elif [ -n "${HOME:-}" ]; then
+    data="$HOME/.local/share/IdleCity"
+  else
+    data="./IdleCity"
+  fi
+fi
+echo "[run] Progress is saved in $data/preferences.db (--data DIR keeps it elsewhere; delete the folder to start afresh)."
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   shots="$root/build/screenshots"
   mkdir -p "$shots"

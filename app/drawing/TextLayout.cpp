@@ -130,6 +130,29 @@ void TextLayout::Draw(const engine::Text& text, const engine::RectFrame& frame, 
     const float blockHeight = lineSkip * static_cast<float>(layout.lineWidths.size());
     const float top = (rect.height * canvasScale - blockHeight) * engine::FromTopFraction(text.alignment());
     const float across = engine::HorizontalFraction(text.alignment());
+    if (text.hasOutline()) {
+        // The letters again in the outline's colour, shifted all around, under the text itself.
+        const float w = text.outlineWidth();
+        const engine::Color& o = text.outlineColor();
+        const engine::Color outline{o.r, o.g, o.b, o.a * color.a};
+        for (const Piece& piece : layout.pieces) {
+            if (piece.sprite) continue;
+            const DrawImage* run = m_font.RenderRun(piece.text, pixelSize);
+            if (!run) continue;
+            const float lineX = (widthPx - layout.lineWidths[static_cast<size_t>(piece.line)]) * across;
+            const float lineTop = top + lineSkip * static_cast<float>(piece.line);
+            const engine::Vec2 at{rect.x + (lineX + piece.x) / canvasScale,
+                                  rect.y + rect.height - lineTop / canvasScale};
+            const engine::Vec2 size{static_cast<float>(run->width) / canvasScale,
+                                    static_cast<float>(run->height) / canvasScale};
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (dx != 0 || dy != 0)
+                        AddQuad(run->texture, frame,
+                                at + engine::Vec2(static_cast<float>(dx) * w, static_cast<float>(dy) * w),
+                                size, outline, screenHeight, out);
+        }
+    }
     for (const Piece& piece : layout.pieces) {
         const float lineX = (widthPx - layout.lineWidths[static_cast<size_t>(piece.line)]) * across;
         const float lineTop = top + lineSkip * static_cast<float>(piece.line);

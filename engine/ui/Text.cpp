@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/platform/Log.h"
 
@@ -138,7 +140,18 @@ void Text::Reflect(TypeBuilder<Text>& t) {
         .Field("m_fontSize", &Text::m_fontSize)
         .Field("m_alignment", &Text::m_alignment)
         .Field("m_wrapping", &Text::m_wrapping)
-        .Field("m_richText", &Text::m_richText);
+        .Field("m_richText", &Text::m_richText)
+        .Field("m_outlineColor", &Text::m_outlineColor)
+        .Field("m_outlineWidth", &Text::m_outlineWidth);
+}
+
+void Text::SetOutline(const Color& color, float width) {
+    if (!std::isfinite(width) || width < 0) {
+        Log::Error(fmt::format("[Text] outline width {} refused", width));
+        return;
+    }
+    m_outlineColor = color;
+    m_outlineWidth = width;
 }
 
 void Text::SetText(std::string text) {
@@ -160,6 +173,11 @@ void Text::Awake() {
         Log::Error(fmt::format("[Interface] Text '{}': font size {} is below 1; using 14",
                                gameObject().name(), m_fontSize));
         m_fontSize = 14;
+    }
+    if (!std::isfinite(m_outlineWidth) || m_outlineWidth < 0) {
+        Log::Error(fmt::format("[Interface] Text '{}': outline width {} is not a size; no outline",
+                               gameObject().name(), m_outlineWidth));
+        m_outlineWidth = 0;
     }
 }
 

@@ -37,6 +37,13 @@ public:
     // The parser itself; adjacent runs of the same style are merged.
     static void ParseRuns(const std::string& text, std::vector<TextRun>& out);
 
+    // An outline drawn around the letters (not the inline sprites), so a text reads on any ground;
+    // none while the width is 0 or the colour is clear. The width is in the text's own units.
+    const Color& outlineColor() const { return m_outlineColor; }
+    float outlineWidth() const { return m_outlineWidth; }
+    void SetOutline(const Color& color, float width);
+    bool hasOutline() const { return m_outlineWidth > 0 && m_outlineColor.a > 0; }
+
     static void Reflect(TypeBuilder<Text>& t);
 
 protected:
@@ -48,6 +55,8 @@ private:
     TextAnchor m_alignment = TextAnchor::UpperLeft;
     bool m_wrapping = true;
     bool m_richText = true;
+    Color m_outlineColor{0, 0, 0, 0};
+    float m_outlineWidth = 0;
     // Cache of runs; data reading writes m_text directly, so the cache keys on the text it parsed.
     mutable std::vector<TextRun> m_runs;
     mutable std::string m_parsedText;

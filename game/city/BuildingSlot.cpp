@@ -87,7 +87,10 @@ void BuildingSlot::TryToUnlockOtherSlots() {
 }
 
 void BuildingSlot::OnBuildingPressed() {
-    if (!isMilestoneReached()) return;
+    if (!isMilestoneReached()) {
+        onLockedSlotPressed.Invoke();
+        return;
+    }
     onBuildingSlotSelected.Invoke();
     if (ICameraMover* mover = ObjectTracker::GetAny<ICameraMover>())
         mover->MoveToCenterOn(transform().position());

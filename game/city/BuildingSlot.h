@@ -42,6 +42,8 @@ public:
     Notification<> onBuildingLevelChanged;
     Notification<> onBuildingSlotUnlocked;
     Notification<> onBuildingSlotSelected;
+    // A tap on the slot while it still waits for its milestone (its visual says what opens it).
+    Notification<> onLockedSlotPressed;
 
     static void Reflect(engine::TypeBuilder<BuildingSlot>& t);
 

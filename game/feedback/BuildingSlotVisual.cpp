@@ -14,6 +14,7 @@
 #include "game/city/Population.h"
 #include "game/core/ObjectTracker.h"
 #include "game/feedback/MilestoneLabel.h"
+#include "game/feedback/WorldSpaceTextMessagePopup.h"
 
 namespace Game {
 
@@ -42,7 +43,9 @@ void BuildingSlotVisual::Reflect(engine::TypeBuilder<BuildingSlotVisual>& t) {
         .Field("m_upgradedClip", &BuildingSlotVisual::m_upgradedClip)
         .Field("m_destroyedClip", &BuildingSlotVisual::m_destroyedClip)
         .Field("m_onUnlockedEffect", &BuildingSlotVisual::m_onUnlockedEffect)
-        .Field("m_onLeveledEffect", &BuildingSlotVisual::m_onLeveledEffect);
+        .Field("m_onLeveledEffect", &BuildingSlotVisual::m_onLeveledEffect)
+        .Field("m_lockedMessagePrefab", &BuildingSlotVisual::m_lockedMessagePrefab)
+        .Field("m_lockedMessageHeight", &BuildingSlotVisual::m_lockedMessageHeight);
 }
 
 BuildingSlot* BuildingSlotVisual::buildingSlot() const {
@@ -71,6 +74,7 @@ void BuildingSlotVisual::Start() {
     m_listenedSlot = slot;
     m_levelListener = slot->onBuildingLevelChanged.AddListener([this] { OnLevelChanged(); });
     m_unlockListener = slot->onBuildingSlotUnlocked.AddListener([this] { OnUnlocked(); });
+    m_lockedListener = slot->onLockedSlotPressed.AddListener([this] { OnLockedPressed(); });
     if (Population* p = ObjectTracker::GetAny<Population>()) {
         m_listenedPopulation = p;
         m_populationListener = p->onPopulationRecalculated.AddListener(
@@ -90,6 +94,7 @@ void BuildingSlotVisual::OnDestroy() {
     if (BuildingSlot* slot = m_listenedSlot.Get()) {
         slot->onBuildingLevelChanged.RemoveListener(m_levelListener);
         slot->onBuildingSlotUnlocked.RemoveListener(m_unlockListener);
+        slot->onLockedSlotPressed.RemoveListener(m_lockedListener);
     }
     if (Population* p = m_listenedPopulation.Get())
         p->onPopulationRecalculated.RemoveListener(m_populationListener);
@@ -158,6 +163,31 @@ void BuildingSlotVisual::OnPopulationRecalculated(bool initialSetup) {
     engine::GameObject* unlocked = m_buildingMarkerUnlocked.Get();
     m_markerAnimation.Play(m_lockedToUnlockedClip, unlocked ? &unlocked->transform() : nullptr);
     m_appearedAsLocked = false;
+}
+
+void BuildingSlotVisual::OnLockedPressed() {
+    const BuildingSlot* slot = buildingSlot();
+    if (!slot) return;
+    const Population* population = m_listenedPopulation.Get();
+    const std::string text = MilestoneLabel::LockedSlotText(config(), slot->milestoneRequired(),
+                                                            population ? population->currentPopulation() : 0);
+    if (!m_lockedMessagePrefab) {
+        engine::Log::Warning("BuildingSlotVisual on '" + gameObject().name() + "': no message to say '" +
+                             text + "'");
+        return;
+    }
+    // One answer at a time: a second tap replaces the first.
+    if (engine::GameObject* old = m_lockedMessage.Get()) engine::Object::Destroy(old);
+    engine::GameObject* message = engine::Instantiate(m_lockedMessagePrefab, &transform());
+    auto* popup = message ? message->GetComponent<WorldSpaceTextMessagePopup>() : nullptr;
+    if (!popup) {
+        engine::Log::Error("BuildingSlotVisual on '" + gameObject().name() +
+                           "': the locked-slot message has no WorldSpaceTextMessagePopup");
+        if (message) engine::Object::Destroy(message);
+        return;
+    }
+    m_lockedMessage = message;
+    popup->Show(transform().position() + engine::Vec3(0, m_lockedMessageHeight, 0), text, 0.0f);
 }
 
 void BuildingSlotVisual::SwapModel() {

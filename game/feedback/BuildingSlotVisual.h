@@ -32,6 +32,9 @@ public:
     bool appearedAsLocked() const { return m_appearedAsLocked; }
     // Seconds left before a freshly opened slot shows its marker; negative when none is due.
     float unlockDelayLeft() const { return m_unlockDelay; }
+    // The message floating over the slot after a tap while it waits for its milestone; null when
+    // none is showing.
+    engine::GameObject* lockedMessage() const { return m_lockedMessage.Get(); }
 
     static void Reflect(engine::TypeBuilder<BuildingSlotVisual>& t);
 
@@ -46,6 +49,7 @@ private:
     void OnLevelChanged();
     void OnUnlocked();
     void OnPopulationRecalculated(bool initialSetup);
+    void OnLockedPressed();
     void ShowUnlocked();
     const PopulationConfig* config() const;
 
@@ -64,6 +68,9 @@ private:
     std::string m_destroyedClip = VisualAnimation::kDestroyed;
     engine::Ref<engine::ParticleEmitter> m_onUnlockedEffect;
     engine::Ref<engine::ParticleEmitter> m_onLeveledEffect;
+    // A floating message (WorldSpaceTextMessagePopup) that answers a tap on the locked slot.
+    engine::TemplateRef m_lockedMessagePrefab;
+    float m_lockedMessageHeight = 1.5f;
     bool m_appearedAsLocked = false;
 
     // Models and markers animate apart, so a marker clip never cuts a model swap short.
@@ -76,6 +83,8 @@ private:
     int m_levelListener = 0;
     int m_unlockListener = 0;
     int m_populationListener = 0;
+    int m_lockedListener = 0;
+    engine::Ref<engine::GameObject> m_lockedMessage;
 };
 
 }  // namespace Game

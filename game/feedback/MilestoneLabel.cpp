@@ -24,4 +24,10 @@ std::string MilestoneLabel::RequirementText(const PopulationConfig* config, int 
            BigNumbers::FormatPopulation(static_cast<float>(Threshold(config, milestoneNumber)));
 }
 
+std::string MilestoneLabel::LockedSlotText(const PopulationConfig* config, int milestoneNumber,
+                                           int currentPopulation) {
+    return "Opens at " + RequirementText(config, milestoneNumber) + " (now " +
+           BigNumbers::FormatPopulation(static_cast<float>(currentPopulation)) + ")";
+}
+
 }  // namespace Game

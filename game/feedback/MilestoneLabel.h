@@ -14,6 +14,10 @@ public:
     static int Threshold(const PopulationConfig* config, int milestoneNumber);
     // "<sprite name="PopulationWhite"> " and the formatted threshold.
     static std::string RequirementText(const PopulationConfig* config, int milestoneNumber);
+    // What a tap on a locked slot answers: the population it opens at and the population now,
+    // "Opens at <sprite name="PopulationWhite"> 350 (now 120)".
+    static std::string LockedSlotText(const PopulationConfig* config, int milestoneNumber,
+                                      int currentPopulation);
 };
 
 }  // namespace Game

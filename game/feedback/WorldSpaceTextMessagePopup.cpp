@@ -18,7 +18,14 @@ void WorldSpaceTextMessagePopup::Reflect(engine::TypeBuilder<WorldSpaceTextMessa
         .Field("m_durationTotal", &WorldSpaceTextMessagePopup::m_durationTotal)
         .Field("m_durationAppearance", &WorldSpaceTextMessagePopup::m_durationAppearance)
         .Field("m_durationDisappearance", &WorldSpaceTextMessagePopup::m_durationDisappearance)
-        .Field("m_movementDistance", &WorldSpaceTextMessagePopup::m_movementDistance);
+        .Field("m_movementDistance", &WorldSpaceTextMessagePopup::m_movementDistance)
+        .Field("m_showOnStart", &WorldSpaceTextMessagePopup::m_showOnStart);
+}
+
+void WorldSpaceTextMessagePopup::Start() {
+    if (!m_showOnStart || m_sequence.IsActive()) return;
+    const engine::Text* text = m_text.Get();
+    Show(root().position(), text ? text->text() : std::string(), 0.0f);
 }
 
 engine::Transform& WorldSpaceTextMessagePopup::root() const {

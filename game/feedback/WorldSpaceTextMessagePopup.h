@@ -20,10 +20,12 @@ public:
     void Show(const engine::Vec3& worldPosition, const std::string& message, float delay);
 
     const engine::Tween& sequence() const { return m_sequence; }
+    bool showOnStart() const { return m_showOnStart; }
 
     static void Reflect(engine::TypeBuilder<WorldSpaceTextMessagePopup>& t);
 
 protected:
+    void Start() override;
     void OnDestroy() override;
 
 private:
@@ -35,6 +37,9 @@ private:
     float m_durationAppearance = 0.25f;
     float m_durationDisappearance = 0.25f;
     float m_movementDistance = 0.4f;
+    // Shows itself where it was placed, with the text it was given, unless Show came first: for
+    // code that only places a template and sets its text.
+    bool m_showOnStart = false;
     engine::Tween m_sequence;
 };
 

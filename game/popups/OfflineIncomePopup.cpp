@@ -9,6 +9,7 @@
 #include "engine/scene/Template.h"
 #include "engine/ui/Text.h"
 #include "engine/world/Camera.h"
+#include "engine/world/ParticleEmitter.h"
 #include "game/city/CityServices.h"
 #include "game/core/Events.h"
 #include "game/core/IEventBus.h"
@@ -23,6 +24,8 @@ namespace {
 
 constexpr float kEffectsLifetimeSeconds = 3.0f;
 constexpr float kEffectsDistance = 5.0f;
+// The collect effect is a burst: its emitters spawn this many at once.
+constexpr int kCoinsBurst = 40;
 
 }  // namespace
 
@@ -116,7 +119,12 @@ void OfflineIncomePopup::ShowCollectedEffects() const {
     engine::GameObject* effects = engine::GameObject::Create(kEffectsObjectName);
     effects->transform().SetPosition(eye.position() + eye.forward() * kEffectsDistance);
     if (m_coinsCollectedEffectPrefab)
-        engine::Instantiate(m_coinsCollectedEffectPrefab, &effects->transform());
+        if (engine::GameObject* effect =
+                engine::Instantiate(m_coinsCollectedEffectPrefab, &effects->transform())) {
+            std::vector<engine::ParticleEmitter*> emitters;
+            effect->GetComponentsInChildren(emitters);
+            for (engine::ParticleEmitter* emitter : emitters) emitter->Emit(kCoinsBurst);
+        }
     engine::TweenManager* tweens = engine::TweenManager::Current();
     if (!tweens) {
         engine::Object::Destroy(effects);

@@ -36,6 +36,12 @@ TEST_P(HudOnScreens, PanelsShareTheSafeAreaWithoutOverlapping) {
                                                     static_cast<float>(c.height - c.top - c.bottom)};
     engine.Frames(3, 0.05f);
     const engine::Rect safe = engine::Screen::safeArea();
+    // The money counter's change text shows under it for a moment after money moves.
+    engine::GameObject* change = nullptr;
+    for (engine::Transform* child : engine::GameObject::Find("Money Counter")->transform().children())
+        if (child->gameObject().name() == "Money Change") change = &child->gameObject();
+    ASSERT_NE(change, nullptr);
+    const engine::Rect changeRect = change->GetComponent<engine::RectTransform>()->screenRect();
     const std::vector<const char*> panels = {"Money Counter", "Population Counter", "Sound Toggle",
                                              "Happiness"};
     for (size_t i = 0; i < panels.size(); ++i) {
@@ -46,6 +52,9 @@ TEST_P(HudOnScreens, PanelsShareTheSafeAreaWithoutOverlapping) {
         EXPECT_GT(r.width, 40.0f) << panels[i] << " keeps a usable size";
         for (size_t j = i + 1; j < panels.size(); ++j)
             EXPECT_FALSE(Overlap(r, RectOf(panels[j]))) << panels[i] << " and " << panels[j];
+        if (i > 0) {
+            EXPECT_FALSE(Overlap(r, changeRect)) << panels[i] << " under the money's change text";
+        }
     }
 }
 

@@ -399,6 +399,32 @@ TEST_F(PlayerDraw, DashedLineFinerThanFloatPrecisionStillDraws) {
 
 namespace {
 
+// A floating text carries an outline, so white letters still read on a white ground.
+TEST_F(PlayerDraw, AnOutlinedTextReadsOnAGroundOfItsOwnColour) {
+    ASSERT_TRUE(m_text->Open(App::TextRenderer::FindFont()));
+    engine::RectTransform* canvas = MakeCanvas();
+    auto* text = MakeGraphic<engine::Text>(canvas, {40, 600}, {400, 80});
+    text->SetText("+24 <sprite name=\"Coin\">");
+    text->SetFontSize(48);
+    text->SetColor({1, 1, 1, 1});
+    const auto darkPixels = [&] {
+        Clear(255, 255, 255);
+        DrawInterface();
+        int dark = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const Rgba p = At(x, y);
+                if (p.r < 90 && p.g < 90 && p.b < 90) ++dark;
+            }
+        return dark;
+    };
+    EXPECT_EQ(darkPixels(), 0) << "white on white: nothing to see";
+    text->SetOutline({0.05f, 0.05f, 0.1f, 1}, 3);
+    EXPECT_GT(darkPixels(), 150) << "the outline draws the letters' edges";
+    text->SetOutline({0.05f, 0.05f, 0.1f, 0}, 3);
+    EXPECT_EQ(darkPixels(), 0) << "a clear outline draws nothing";
+}
+
 // A text outside any canvas floats over the world: drawn around its point's place on screen.
 TEST_F(PlayerDraw, WorldTextIsDrawnAtItsPointOnScreen) {
     ASSERT_TRUE(m_text->Open(App::TextRenderer::FindFont()));

@@ -90,7 +90,8 @@ TEST_F(ProgressionBotTest, TenMinutesFromAFreshSaveReachTheFirstMilestoneByTaps)
     EXPECT_EQ(log.Count("[Bot] milestone 1 at "), 1);
     EXPECT_GE(figures.milestonePopupsClosed, 1)
         << "the city celebrates a milestone with a popup, and the bot plays on after closing it";
-    EXPECT_EQ(figures.builds, BuiltSlots(dump))
+    // A merge takes one of the two buildings away.
+    EXPECT_EQ(figures.builds - figures.merges, BuiltSlots(dump))
         << "every building in the city came from one of the bot's taps";
     // A building takes a tap on its slot and one on a card; every upgrade a tap on the button.
     EXPECT_GE(touchesSeen, 2 * figures.builds + figures.upgrades);

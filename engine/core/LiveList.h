@@ -4,6 +4,7 @@
 // too), so a listed pointer is always allocated. Walking never allocates; enabling or disabling
 // components of the same type during a walk is not allowed.
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -11,15 +12,19 @@ namespace engine {
 template <class T>
 class LiveList {
 public:
+    // Membership through a set: a big city enables ten thousand shapes while it loads.
     void Add(T* item) {
-        if (std::find(m_items.begin(), m_items.end(), item) == m_items.end()) m_items.push_back(item);
+        if (m_members.insert(item).second) m_items.push_back(item);
     }
     // Keeps the order of the others: "the first enabled camera" depends on it.
-    void Remove(T* item) { m_items.erase(std::remove(m_items.begin(), m_items.end(), item), m_items.end()); }
+    void Remove(T* item) {
+        if (m_members.erase(item)) m_items.erase(std::find(m_items.begin(), m_items.end(), item));
+    }
     const std::vector<T*>& items() const { return m_items; }
 
 private:
     std::vector<T*> m_items;
+    std::unordered_set<T*> m_members;
 };
 
 }  // namespace engine

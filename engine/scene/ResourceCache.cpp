@@ -62,11 +62,18 @@ std::optional<std::string> ResourceCache::Resolve(const std::string& relativePat
 std::optional<std::string> ResourceCache::ReadText(const std::string& relativePath) const {
     const auto full = Resolve(relativePath);
     if (!full) return std::nullopt;
-    std::ifstream in(*full, std::ios::binary);
+    std::ifstream in(*full, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    // One read of the known size: a big city's scene is megabytes, and a stream copy crawls.
+    const std::streamoff size = in.tellg();
+    std::string text;
+    if (size > 0) {
+        text.resize(static_cast<size_t>(size));
+        in.seekg(0);
+        in.read(text.data(), size);
+        text.resize(static_cast<size_t>(in.gcount()));
+    }
+    return text;
 }
 
 namespace {

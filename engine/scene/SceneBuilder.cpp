@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Log.h"
+#include "engine/scene/LargeDocument.h"
 #include "engine/scene/ResourceCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
@@ -329,13 +330,15 @@ std::vector<GameObject*> SceneBuilder::Build(const Json& document, const std::st
 std::vector<GameObject*> SceneBuilder::BuildFromText(const std::string& text, const std::string& fileName,
                                                      Scene* scene, Transform* parent,
                                                      ResourceCache& resources, int* errors) {
-    Json document = Json::parse(text, nullptr, false);
+    Json document = LargeDocument::Parse(text);
     if (document.is_discarded()) {
         Log::Error(fmt::format("[Data] {}: not valid JSON; the file is refused", fileName));
         if (errors) *errors = 1;
         return {};
     }
-    return Build(document, fileName, scene, parent, resources, errors);
+    std::vector<GameObject*> roots = Build(document, fileName, scene, parent, resources, errors);
+    LargeDocument::Release(document, text.size());
+    return roots;
 }
 
 void SceneBuilder::WakeUp(GameObject* root) {

@@ -62,13 +62,15 @@ void ObjectsPool::Unlock() {
 }
 
 void ObjectsPool::AddNow(engine::Component* component, engine::ObjectId id) {
-    if (IndexOf(id) >= 0) return;
     // A queued add whose component died before the walk ended would never be removed again.
     if (!engine::FindObject(id)) return;
+    // A set, not a walk: a city registers thousands of houses while it loads.
+    if (!m_members.insert(Key(id)).second) return;
     m_objects.push_back({component, id, component->gameObject().Id()});
 }
 
 void ObjectsPool::RemoveNow(engine::ObjectId id) {
+    if (m_members.erase(Key(id)) == 0) return;
     const int index = IndexOf(id);
     if (index >= 0) m_objects.erase(m_objects.begin() + index);
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The registered components of one type, in registration order, with changes queued while walked.
+#include <cstdint>
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -54,7 +56,10 @@ private:
     void RemoveNow(engine::ObjectId id);
     int IndexOf(engine::ObjectId id) const;
 
+    static uint64_t Key(engine::ObjectId id) { return (uint64_t{id.index} << 32) | id.generation; }
+
     std::vector<Entry> m_objects;
+    std::unordered_set<uint64_t> m_members;  // the handles in m_objects
     std::vector<DelayedOperation> m_delayedOperations;
     int m_lockCount = 0;
 };

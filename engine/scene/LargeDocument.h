@@ -1,0 +1,23 @@
+#pragma once
+// Reading and letting go of big JSON documents (a city's scene is megabytes) on more than one
+// core. The top-level "objects" array of {"objects": [...], ...} is cut at its elements, which are
+// parsed side by side; the result is the document a plain parse gives. Anything else, and any
+// document a plain parse would refuse, takes the plain path, so errors read the same.
+#include <string>
+
+#include "engine/scene/TypeRegistry.h"
+
+namespace engine {
+
+class LargeDocument {
+public:
+    // Documents smaller than this are parsed in one piece: threads would cost more than they save.
+    static constexpr size_t kParallelBytes = 256 * 1024;
+
+    // The parsed document, or a discarded value when the text is not JSON.
+    static Json Parse(const std::string& text);
+    // Frees the document (read from textBytes of text), its "objects" elements side by side.
+    static void Release(Json& document, size_t textBytes);
+};
+
+}  // namespace engine

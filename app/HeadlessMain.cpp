@@ -10,6 +10,7 @@
 #include "app/common/DataFolderGuard.h"
 #include "app/common/InputScriptPlayer.h"
 #include "app/common/LaunchChecks.h"
+#include "app/common/LiveCounts.h"
 #include "app/common/ProgressionBot.h"
 #include "app/common/RunnerOptions.h"
 #include "app/common/StateDump.h"
@@ -83,6 +84,13 @@ int main(int argc, char** argv) {
         Game::Preloading::Shutdown();
         return 1;
     }
+    double nextReport = options.reportEvery;
+    auto report = [&] {
+        engine::Log::Info(fmt::format("[Report] {} game time: {}",
+                                      App::ProgressionBot::FormatGameTime(engine->time()),
+                                      App::LiveCounts::Take().Describe()));
+    };
+    if (options.reportEvery > 0) report();
     for (int i = 0; i < options.frames && !engine->quitRequested(); ++i) {
         if (i == options.pauseAt) {
             engine->SetPaused(true);
@@ -93,6 +101,10 @@ int main(int argc, char** argv) {
         engine->Frame(frameSeconds);
         // No sound device here: what the game queued to play counts as played.
         for (engine::AudioSource* source : engine::AudioSource::live()) source->ClearOneShots();
+        if (options.reportEvery > 0 && engine->time() + 1e-6 >= nextReport) {
+            report();
+            nextReport += options.reportEvery;
+        }
         if (bot) {
             bot->AfterFrame(*engine);
             if (bot->done()) break;

@@ -1,10 +1,12 @@
 // What the 15-second autosave costs the frame that makes it: the player's grown record committed
 // on the main thread (serialised and flushed, as purchases are) against the same commit handed to
 // the store's writer (serialised here, written there). Times are wall time of the calling thread;
-// the writer is drained outside the timed part. Run on a real database in a temporary folder.
+// the writer is drained outside the timed part (manual timing of the call alone). Run on a real database in a
+// temporary folder.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,6 +15,7 @@
 #include "engine/platform/Preferences.h"
 #include "game/economy/PlayerProgress.h"
 #include "game/persistence/DefaultJsonStorage.h"
+#include "game/persistence/RecordSerializer.h"
 
 namespace {
 
@@ -73,14 +76,25 @@ void BM_AutosaveHandedToTheWriter(benchmark::State& state) {
     Store store;
     for (auto _ : state) {
         store.progress().moneyValue += 1.0f;
+        const auto start = std::chrono::steady_clock::now();
         store.storage().CommitInBackground<Game::PlayerProgress>();
-        state.PauseTiming();
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         // Autosaves are 15 s apart: each finds the writer idle.
         store.prefs().WaitForWriter();
-        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_AutosaveHandedToTheWriter)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_AutosaveHandedToTheWriter)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+// The part of the handed-over save that stays on the main thread: making the record's text.
+void BM_AutosaveTextAlone(benchmark::State& state) {
+    Store store;
+    for (auto _ : state) {
+        store.progress().moneyValue += 1.0f;
+        benchmark::DoNotOptimize(Game::RecordSerializer::Write(store.progress()));
+    }
+}
+BENCHMARK(BM_AutosaveTextAlone)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

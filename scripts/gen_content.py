@@ -880,11 +880,17 @@ def write_houses(w):
             "allowedConfigs": [{"config": "Houses/%s" % k, "limit": lim} for k, lim in grid_content["allowed"]]}})
     # The empty cell: a patch of lawn, shown until the cell gets a house.
     # The visual shows the lawn until the cell gets a house, then a yard under the house's model.
+    # Each cell also carries its fire: the fire logic, the flames (hidden until it burns) and the
+    # smoke over a ruin.
     w.write("content/templates/Houses/HouseSlot.json", {"objects": [{"id": 1, "name": "HouseSlot", "components": [
         {"type": "HouseSlot", "id": 2, "fields": {}},
-        {"type": "HouseSlotVisual", "fields": {"m_houseSlot": 2, "m_emptyBuildingMarker": 3,
+        {"type": "BurningHouseLogic", "id": 6, "fields": dict(HOUSE_FIRE, m_houseSlot=2, m_visuals=7)},
+        {"type": "BurningVisuals", "id": 7, "fields": {
+            "m_burning": 8, "m_fireStoppedSound": "FireOut", "m_smoke": 11, "m_minVisualIntensity": 0.35,
+            "m_maxVisualIntensity": 1.0, "m_fireIncreaseSpeed": 0.6}},
+        {"type": "HouseSlotVisual", "fields": {"m_houseSlot": 2, "m_burningHouseLogic": 6, "m_emptyBuildingMarker": 3,
                                                "m_nonEmptyBuildingMarker": 4, "m_buildingContainer": 5}}],
-        "children": [
+        "children": fire_children() + [
             {"id": 3, "name": "Lawn", "components": [{"type": "MeshShape", "fields": {
                 "m_primitives": [quad([0, 0.012, 0], [1.1, 0, 1.1], "#8BC34A")]}}]},
             {"id": 4, "name": "Yard", "active": False, "components": [{"type": "MeshShape", "fields": {
@@ -1061,18 +1067,20 @@ SERVICE_CARS = {"b1": ("FireEngine", car_fire_engine), "b2": ("PoliceCar", car_p
                 "b6": ("BuilderTruck", car_builder), "b7": ("DeliveryVan", car_delivery)}
 
 
-def car_template(name, primitives, speed, regular):
+def car_template(name, primitives, speed, regular, kind=None):
     components = [
         {"type": "Car", "id": 2, "fields": {"m_speed": speed, "m_badRoadCoefficient": 0.3,
                                             "m_roadSpeedCoefficients": CAR_SPEED_COEFFICIENTS}},
         {"type": "CarVisual", "fields": {"m_car": 2, "m_mainTransform": 3, "m_visual": 4}}]
+    body_children = [{"id": 4, "name": "Model", "components": [{"type": "MeshShape", "fields": {"m_primitives": primitives}}]}]
     if regular:
         components.append({"type": "RegularCar", "fields": {"m_car": 2, "m_spawnTime": 1}})
     else:
-        components.append({"type": "ServiceCar", "fields": {"m_spawnTime": 1}})
+        car_kind, car_fields, extra = service_car_parts(kind)
+        components.append({"type": car_kind, "fields": dict({"m_spawnTime": 1}, **car_fields)})
+        body_children += extra
     return {"objects": [{"id": 1, "name": name, "components": components, "children": [
-        {"id": 3, "name": "Body", "scale": 1.25, "children": [
-            {"id": 4, "name": "Model", "components": [{"type": "MeshShape", "fields": {"m_primitives": primitives}}]}]}]}]}
+        {"id": 3, "name": "Body", "scale": 1.25, "children": body_children}]}]}
 
 
 def car_template_path(name):
@@ -1096,7 +1104,7 @@ def write_traffic(w):
     for name, builder, speed in REGULAR_CARS:
         w.write("content/templates/%s.json" % car_template_path(name), car_template(name, builder(), speed, True))
     for bid, (name, builder) in SERVICE_CARS.items():
-        w.write("content/templates/%s.json" % car_template_path(name), car_template(name, builder(), 2.0, False))
+        w.write("content/templates/%s.json" % car_template_path(name), car_template(name, builder(), 2.0, False, bid))
 
 
 def parking_object(sid, ids):
@@ -1140,6 +1148,205 @@ def traffic_objects(ids):
                 "m_randomSpawnInterval": [2.5, 6], "m_maxCarsCount": 8}}],
          "children": [{"id": segments, "name": "RoadConnections"}, {"id": cars, "name": "Cars"}]},
     ]
+
+
+
+# --------------------------------------------------------------------------------------------
+# Incidents: fires, crimes, damaged roads, the coins they pay with, and what the service cars
+# carry to handle them.
+# --------------------------------------------------------------------------------------------
+# The fire of every house (BurningHouseLogic): levels, times in seconds, the spread chance.
+HOUSE_FIRE = {"m_maxFireLevel": 3, "m_timeToIncrease": [8, 12], "m_timeToDestroy": [14, 20],
+              "m_timeToExtinguish": [1.5, 2.5], "m_timeToSpread": [8, 12], "m_probabilityToSpread": 0.2,
+              "m_immunityTime": 120}
+# How often incidents come: the chance per check by the number already running, how much more
+# likely they get per extra service car, and the time between two checks.
+FIRES = {"m_newFireProbability": [0.35, 0.15, 0.05], "m_carsMultiplier": 1.3, "m_newFireTime": [25, 50]}
+CRIMES = {"m_newCrimeProbability": [0.35, 0.1], "m_carsMultiplier": 1.3, "m_newCrimeTime": [30, 60]}
+CRIME = {"m_minSpeed": 0.45, "m_maxSegmentsToDestroy": 2, "m_waitTime": [5, 8], "m_destroyTime": [5, 8],
+         "m_roadWidth": 0.5}
+# A coin on the ground fades unpaid after this long (seconds).
+COIN_LIFETIME = 300
+# Per kind of service car: the state machine's tuning (times in seconds, ranges in world units).
+SERVICE_TUNING = {
+    "b1": ("FirefighterCar", {"m_randomWaitTimeInterval": [2, 4], "m_maxFiresPerMission": 2, "m_range": 1.1}),
+    "b2": ("PoliceCar", {"m_randomWaitTimeInterval": [2, 4], "m_range": 1.2, "m_timeToStopTheCrime": [2, 3]}),
+    "b6": ("BuilderCar", {"m_randomWaitTimeInterval": [3, 5], "m_maxBuildingsPerMission": 2,
+                          "m_randomBuildTime": [3, 5], "m_range": -1}),
+    "b7": ("DeliveryCar", {"m_randomWaitTimeInterval": [4, 8], "m_stayAtDestinationTime": 1.5}),
+}
+GOODS = ["Goods/Parcel", "Goods/Crate", "Goods/Groceries"]
+
+
+def particles(colour, end_colour, size, end_size, speed, lifetime, rate, spread, gravity=0.0, radius=0.1,
+              play=True, maximum=200):
+    return {"type": "ParticleEmitter", "fields": {
+        "m_startColor": colour, "m_endColor": end_colour, "m_fadeColor": True, "m_size": size, "m_endSize": end_size,
+        "m_speed": speed, "m_lifetime": lifetime, "m_rate": rate, "m_spreadAngle": spread,
+        "m_gravityModifier": gravity, "m_radius": radius, "m_playOnAwake": play, "m_maxParticles": maximum}}
+
+
+UP = [-90, 0, 0]  # particles fly along +z: this turns them upwards
+
+
+def fire_children():
+    """The flames of a house (BurningEffect drives the particles and the flame model) and the smoke of a ruin."""
+    return [
+        {"id": 8, "name": "Fire", "active": False, "components": [
+            {"type": "BurningEffect", "fields": {"m_particleSystem": 9, "m_flames": 10, "m_emissionPerSquare": 14,
+                                                 "m_radiusPerSize": 0.3}}],
+         "children": [
+             {"id": 9, "name": "Flames Particles", "rotation": UP, "components": [
+                 particles("#FFD54F", "#E5390000", 0.28, 0.06, 0.9, 0.9, 20, 18, radius=0.25)]},
+             {"name": "Fire Smoke", "position": [0, 0.4, 0], "rotation": UP, "components": [
+                 particles("#424242B0", "#9E9E9E00", 0.25, 0.6, 0.5, 2.4, 5, 15, radius=0.2)]},
+             {"id": 10, "name": "Flames", "components": [{"type": "MeshShape", "fields": {"m_primitives": [
+                 pyr([0, 0.22, 0], [0.5, 0.45, 0.5], "#F4511E"), pyr([0.12, 0.16, 0.08], [0.3, 0.32, 0.3], "#FB8C00"),
+                 pyr([-0.12, 0.14, -0.06], [0.28, 0.28, 0.28], "#FB8C00"),
+                 pyr([0, 0.2, 0], [0.24, 0.36, 0.24], "#FFD54F")]}}]}]},
+        {"id": 11, "name": "Ruin Smoke", "active": False, "rotation": UP, "components": [
+            particles("#616161A0", "#BDBDBD00", 0.2, 0.55, 0.35, 3.0, 3, 12, radius=0.25, play=False)]}]
+
+
+def coin_model():
+    return [cyl([0, 0, 0], [0.5, 0.09, 0.5], "#F9A825", 14), cyl([0, 0, 0], [0.36, 0.1, 0.36], "#FFD54F", 14)]
+
+
+def coin_template(name, tappable, scale):
+    components = [{"type": "Coin", "id": 2, "fields": {
+        "m_animation": 3, "m_onCollectedEffect": 5, "m_messagePrefab": "UI/CoinMessage", "m_messageDelay": 0.35,
+        "m_onCollectedFeedbacks": 6, "m_maxLifetime": COIN_LIFETIME if tappable else -1}}]
+    if tappable:
+        components.append({"type": "InputButtonMarker", "fields": {
+            "m_clickRadius": 0.65, "m_clickCooldown": 0.05,
+            "m_onClickEvent": [{"target": 2, "component": "Coin", "method": "OnCoinClicked"}]}})
+    return {"objects": [{"id": 1, "name": name, "components": components, "children": [
+        {"id": 3, "name": "Visual", "scale": scale, "components": [
+            {"type": "GameplayIndicator", "fields": {"m_visualsRoot": 4, "m_movementDistance": 0.25 if tappable else 0.1,
+                                                     "m_rotationDuration": 2.5}}],
+         "children": [{"id": 4, "name": "Model", "position": [0, 0.35, 0], "rotation": [90, 0, 0], "components": [
+             {"type": "MeshShape", "fields": {"m_primitives": coin_model()}}]}]},
+        {"id": 5, "name": "Collected Effect", "active": False, "components": [
+            particles("#FFE082", "#FFF8E100", 0.14, 0.02, 2.2, 0.6, 0, 70, gravity=0.4, radius=0.15, play=False),
+            {"type": "FeedbackEffect", "id": 6, "fields": {"m_particles": 5, "m_burst": 18}}]}]}]}
+
+
+def goods_template(name, primitives):
+    return {"objects": [{"id": 1, "name": name, "components": [
+        {"type": "DeliveryGoods", "fields": {"m_animation": 2, "m_onDeliveredEffect": 4}}], "children": [
+        {"id": 2, "name": "Visual", "components": [
+            {"type": "GameplayIndicator", "fields": {"m_visualsRoot": 3, "m_doRotate": False, "m_movementDistance": 0.06,
+                                                     "m_movementDuration": 0.8, "m_appearanceDuration": 0.35}}],
+         "children": [{"id": 3, "name": "Model", "components": [{"type": "MeshShape", "fields": {"m_primitives": primitives}}]}]},
+        {"id": 4, "name": "Delivered Effect", "active": False, "rotation": UP, "components": [
+            particles("#FFF59D", "#FFFFFF00", 0.1, 0.02, 1.2, 0.5, 30, 50, radius=0.1)]}]}]}
+
+
+def service_car_parts(bid):
+    """The kind, its fields and the extra children (roof marker, spray, feedback) of a service car."""
+    kind, fields = SERVICE_TUNING[bid]
+    fields = dict(fields)
+    extra = [{"id": 20, "name": "Roof Marker", "position": [0, 0.42, -0.05]}]
+    fields["m_coinMarker"] = 20
+    if kind in ("BuilderCar", "DeliveryCar"):
+        fields["m_coinPrefab"] = "Coins/CarCoin"
+    if kind == "DeliveryCar":
+        fields["m_deliveryGoods"] = GOODS
+    if kind in ("FirefighterCar", "BuilderCar"):
+        water = kind == "FirefighterCar"
+        look = (("#4FC3F7", "#E1F5FEA0", 0.09, 0.05, 0.3, 55, 3, 45) if water else
+                ("#FFB300", "#FF6F0000", 0.06, 0.02, 0.6, 35, 12, 60))
+        c0, c1, size, end, gravity, rate, spread, angle = look
+        fields["m_waterStream"] = 21
+        extra.append({"name": "Water Stream" if water else "Work Sparks", "components": [
+            {"type": "WaterStreamEffect", "id": 21, "fields": {
+                "m_angle": angle, "m_particleSystem": 22, "m_splashesParticles": 24, "m_targetZone": 23,
+                "m_waterSound": 25}},
+            {"type": "AudioSource", "id": 25, "fields": {
+                "m_clip": "water" if water else "repair", "m_loop": True, "m_playOnAwake": False,
+                "m_volume": 0.3 if water else 0.25}}],
+            "children": [
+                {"id": 22, "name": "Nozzle", "position": [0, 0.36, 0.12], "components": [
+                    particles(c0, c1, size, end, 3.0, 0.8, rate, spread, gravity=gravity, radius=0.02, play=False,
+                              maximum=300)]},
+                {"id": 23, "name": "Target Zone", "children": [
+                    {"id": 24, "name": "Splashes", "rotation": UP, "components": [
+                        particles("#E1F5FE" if water else "#FFE082", "#FFFFFF00", 0.08, 0.02, 1.0, 0.4, 25, 60,
+                                  gravity=1.0, radius=0.2, play=False)]}]}]})
+    if kind == "PoliceCar":
+        fields["m_stopCrimeFeedback"] = 26
+        extra.append({"id": 27, "name": "Stop Feedback", "position": [0, 0.5, 0], "rotation": UP, "components": [
+            particles("#2979FF", "#FF174400", 0.16, 0.04, 1.5, 0.7, 0, 60, radius=0.1, play=False),
+            {"type": "FeedbackEffect", "id": 26, "fields": {"m_particles": 27, "m_burst": 24, "m_sound": "CrimeStopped"}}]})
+    return kind, fields, extra
+
+
+def crime_template():
+    skin, hoodie, legs, mask = "#F1C27D", "#6A1B9A", "#263238", "#212121"
+    figure = [box([0.07, 0.13, 0], [0.08, 0.26, 0.09], legs), box([-0.07, 0.13, 0], [0.08, 0.26, 0.09], legs),
+              box([0, 0.4, 0], [0.26, 0.3, 0.16], hoodie), box([0.17, 0.4, 0.03], [0.07, 0.24, 0.07], hoodie),
+              box([-0.17, 0.44, 0.06], [0.07, 0.07, 0.26], hoodie),  # an arm raised with a crowbar
+              box([-0.17, 0.5, 0.2], [0.03, 0.22, 0.03], "#90A4AE"),
+              box([0, 0.64, 0], [0.17, 0.17, 0.17], skin), box([0, 0.66, 0.075], [0.18, 0.05, 0.04], mask),
+              box([0, 0.74, 0], [0.19, 0.05, 0.19], hoodie)]
+    return {"objects": [{"id": 1, "name": "Crime", "components": [
+        {"type": "Crime", "fields": dict(CRIME, m_effectsRoot=3, m_effectsParticles=[4], m_figure=2)}], "children": [
+        {"id": 2, "name": "Figure", "scale": 1.3, "components": [{"type": "MeshShape", "fields": {"m_primitives": figure}}]},
+        {"id": 3, "name": "Effects", "position": [0, 1.15, 0], "children": [
+            {"id": 4, "name": "Anger", "rotation": UP, "components": [
+                particles("#FF1744", "#FF910000", 0.12, 0.03, 0.6, 0.6, 8, 35, radius=0.12)]},
+            {"name": "Alert", "components": [{"type": "MeshShape", "fields": {"m_primitives": [
+                box([0, 0.12, 0], [0.07, 0.2, 0.07], "#FF1744"), box([0, -0.06, 0], [0.07, 0.07, 0.07], "#FF1744")]}}]}]}]}]}
+
+
+def write_incidents(w):
+    w.write("content/templates/Coins/Coin.json", coin_template("Coin", True, 1.0))
+    w.write("content/templates/Coins/CarCoin.json", coin_template("Car Coin", False, 0.7))
+    # The rising text of a collected coin: the coin symbol and the amount.
+    w.write("content/templates/UI/CoinMessage.json", {"objects": [{"id": 1, "name": "Coin Message",
+        "components": [{"type": "WorldSpaceTextMessagePopup", "fields": {"m_root": 1, "m_text": 2}}],
+        "children": [{"id": 2, "name": "Label", "components": [
+            {"type": "Text", "fields": {"m_text": "", "m_fontSize": 30, "m_alignment": "MiddleCenter",
+                                        "m_color": "#FFE082"}}]}]}]})
+    w.write("content/templates/Goods/Parcel.json", goods_template("Parcel", [
+        box([0, 0.08, 0], [0.22, 0.16, 0.22], "#A1887F"), box([0, 0.08, 0], [0.23, 0.03, 0.23], "#FFF176")]))
+    w.write("content/templates/Goods/Crate.json", goods_template("Crate", [
+        box([0, 0.09, 0], [0.24, 0.18, 0.24], "#8D6E63"), box([0, 0.18, 0], [0.26, 0.02, 0.26], "#6D4C41")]))
+    w.write("content/templates/Goods/Groceries.json", goods_template("Groceries", [
+        box([0, 0.07, 0], [0.22, 0.14, 0.18], "#66BB6A"), box([0.04, 0.17, 0], [0.08, 0.08, 0.08], "#EF5350"),
+        box([-0.05, 0.16, 0.02], [0.07, 0.07, 0.07], "#FFCA28")]))
+    # A damaged segment: a dark crack over the road, and the roadwork cone the builder's work follows.
+    w.write("content/templates/Roads/Damage.json", {"objects": [{"id": 1, "name": "Damaged Road", "components": [
+        {"type": "LineRenderer", "id": 2, "fields": {"m_startWidth": 0.3, "m_endWidth": 0.3,
+                                                     "m_startColor": "#3E2723", "m_endColor": "#3E2723"}},
+        {"type": "DamagedRoad", "fields": {"m_lineRenderer": 2, "m_showSpeed": 1.5, "m_marker": 3,
+                                           "m_onExpandingFeedback": 4}},
+        {"type": "FeedbackEffect", "id": 4, "fields": {"m_sound": "RoadDamaged"}}], "children": [
+        {"id": 3, "name": "Repair Marker", "components": [{"type": "MeshShape", "fields": {"m_primitives": [
+            pyr([0, 0.14, 0], [0.16, 0.28, 0.16], "#FF6D00"), box([0, 0.015, 0], [0.2, 0.03, 0.2], "#FF6D00"),
+            box([0, 0.13, 0], [0.1, 0.04, 0.1], "#FAFAFA")]}}]}]}]})
+    w.write("content/templates/Crimes/Crime.json", crime_template())
+
+
+def incident_objects(ids):
+    coins, crimes, damaged = ids.take(), ids.take(), ids.take()
+    siren, siren_source, fire_source = ids.take(), ids.take(), ids.take()
+    return [{"name": "Incidents", "components": [
+        {"type": "CoinSpawner", "fields": {"m_coinPrefab": "Coins/Coin", "m_container": coins}},
+        {"type": "FiresManager", "fields": dict(FIRES, m_firefighterSirenAudio=siren)},
+        {"type": "DamagedRoadsManager", "fields": {"m_damagedRoadPrefab": "Roads/Damage", "m_container": damaged}},
+        {"type": "CrimesManager", "fields": dict(CRIMES, m_crimePrefab="Crimes/Crime", m_container=crimes)}],
+        "children": [
+            {"id": coins, "name": "Coins"}, {"id": crimes, "name": "Crimes"}, {"id": damaged, "name": "DamagedRoads"},
+            {"name": "Siren", "components": [
+                {"type": "AudioSource", "id": siren_source, "fields": {
+                    "m_clip": "siren", "m_loop": True, "m_playOnAwake": False, "m_volume": 0.22}},
+                {"type": "FadeInOutAudioSource", "id": siren, "fields": {
+                    "m_audioSource": siren_source, "m_durationFadeIn": 0.5, "m_durationFadeOut": 1.0}}]},
+            {"name": "Fire Sound", "components": [
+                {"type": "AudioSource", "id": fire_source, "fields": {
+                    "m_clip": "fire", "m_loop": True, "m_playOnAwake": False, "m_volume": 0.4}},
+                {"type": "BurningEffectAudio", "fields": {"m_fireSound": fire_source}}]}]}]
 
 
 # --------------------------------------------------------------------------------------------
@@ -1646,6 +1853,7 @@ def build_scene():
                      if any(l["name"].startswith(d["name"] + " Line") for _ in [0])]
         objects.append({"name": "District %s" % d["name"], "children": children})
     objects += traffic_objects(ids)
+    objects += incident_objects(ids)
     return {"objects": objects}
 
 
@@ -2063,6 +2271,7 @@ def main():
     write_buildings(w)
     write_houses(w)
     write_traffic(w)
+    write_incidents(w)
     w.write("content/scenes/GameplayScene.json", build_scene())
     write_doc(w)
     if args.check and w.changed:

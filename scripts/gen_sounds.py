@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Synthesises the game's short sounds into content/sounds as 16-bit mono WAVs (standard library only).
 
-tap, popup, purchase, upgrade, levelup, evolve, milestone and coin are one-shots; fire, siren and
-water loop, so they start and end
+tap, popup, purchase, upgrade, levelup, evolve, milestone, coin, whistle, hiss and crack are
+one-shots; fire, siren, water and repair loop, so they start and end
 at silence-free zero crossings of a whole number of cycles. A fixed seed keeps the noise the same
 on every run, so regenerating changes nothing unless the recipes change.
 """
@@ -140,6 +140,43 @@ def water(rng):
     return loop_fade(mix(hiss, rumble))
 
 
+def repair(rng):
+    """A builder at work: a wrench ticking over a low motor, looped."""
+    seconds = 1.2
+    motor = noise(seconds, rng, 0.3, 0.985)
+    for k in range(6):
+        at = int(k * seconds / 6 * RATE)
+        for i in range(min(900, len(motor) - at)):
+            motor[at + i] += 0.5 * math.sin(2 * math.pi * 2200 * i / RATE) * math.exp(-i / 120)
+    return loop_fade(motor)
+
+
+def whistle():
+    """Two short police-whistle blasts: a crime is stopped."""
+    def blast(seconds):
+        n = int(seconds * RATE)
+        return [0.4 * math.sin(2 * math.pi * (2800 + 60 * math.sin(2 * math.pi * 35 * i / RATE)) * i / RATE)
+                * envelope(i, n, 0.01, 0.03) for i in range(n)]
+    return sequence(blast(0.12), [0.0] * int(0.06 * RATE), blast(0.22))
+
+
+def hiss(rng):
+    """Steam as the last flames die: a fire is out."""
+    n = int(0.7 * RATE)
+    return [s * math.exp(-3.5 * i / RATE) * envelope(i, n, 0.01, 0.1) for i, s in enumerate(noise(0.7, rng, 0.6, 0.3))]
+
+
+def crack(rng):
+    """Asphalt breaking: a road is damaged."""
+    out = noise(0.35, rng, 0.2, 0.9)
+    for k in range(5):
+        at = rng.randrange(0, len(out) - 300)
+        for i in range(300):
+            out[at + i] += rng.uniform(-1, 1) * 0.8 * math.exp(-i / 40)
+    n = len(out)
+    return [v * envelope(i, n, 0.002, 0.08) for i, v in enumerate(out)]
+
+
 def write_wav(path, samples):
     peak = max(1e-9, max(abs(s) for s in samples))
     scale = min(1.0, 0.9 / peak)
@@ -159,7 +196,9 @@ def main():
     sounds = {"tap": tap(), "purchase": purchase(), "levelup": levelup(), "coin": coin(), "fire": fire(rng),
               "siren": siren(), "water": water(rng),
               # After the noisy ones, which draw from the seeded source in this order.
-              "popup": popup(), "upgrade": upgrade(), "evolve": evolve(), "milestone": milestone()}
+              "popup": popup(), "upgrade": upgrade(), "evolve": evolve(), "milestone": milestone(),
+              # The incidents' sounds, after everything that was there before, so those stay the same.
+              "repair": repair(rng), "whistle": whistle(), "hiss": hiss(rng), "crack": crack(rng)}
     for name, samples in sounds.items():
         path = os.path.join(out, name + ".wav")
         write_wav(path, samples)

@@ -27,6 +27,8 @@
 #include "game/economy/BuildingsConfigExtensionsEvolution.h"
 #include "game/economy/Currency.h"
 #include "game/economy/PlayerProgress.h"
+#include "game/incidents/Coin.h"
+#include "game/incidents/IncidentStats.h"
 #include "game/input/InputButtonMarker.h"
 #include "game/persistence/IStorage.h"
 #include "game/popups/CreateBuildingPopup.h"
@@ -157,7 +159,8 @@ const char* ActionName(int action) {
                                         "merge",
                                         "close popup",
                                         "collect offline income",
-                                        "close milestone popup"};
+                                        "close milestone popup",
+                                        "tap on coin"};
     return names[action];
 }
 
@@ -254,6 +257,7 @@ void ProgressionBot::Decide(engine::Engine&) {
     if (HandleScenePopups()) return;
     if (HandleCreatePopup(money)) return;
     if (HandleUpgradePopup(money)) return;
+    if (TapCoinOnScreen()) return;
     HandleCity(money);
 }
 
@@ -339,19 +343,51 @@ void ProgressionBot::HandleCity(float money) {
     auto pan = m_panRequests.find(slot.slotId());
     if (!area.Contains(point) || pan != m_panRequests.end()) {
         if (pan != m_panRequests.end()) m_panRequests.erase(pan);
-        // The ground follows the finger: drag from where the slot is (held within the screen) to the middle.
+        // The ground follows the finger, so a drag from the middle by (middle - slot) brings the slot
+        // to the middle; starting in the middle keeps the finger off the bars at the screen's edges.
+        // A long way is cut to what fits on the screen and finished by the next drags.
         const Vec2 centre = area.centre();
         const float w = static_cast<float>(engine::Screen::width());
         const float h = static_cast<float>(engine::Screen::height());
-        const Vec2 from{std::clamp(point.x, w * 0.05f, w * 0.95f), std::clamp(point.y, h * 0.1f, h * 0.9f)};
-        if (std::abs(from.x - centre.x) + std::abs(from.y - centre.y) > 2.0f) {
+        Vec2 delta = centre - point;
+        float fit = 1.0f;
+        if (delta.x > 0) fit = std::min(fit, (w * 0.95f - centre.x) / delta.x);
+        if (delta.x < 0) fit = std::min(fit, (w * 0.05f - centre.x) / delta.x);
+        if (delta.y > 0) fit = std::min(fit, (h * 0.9f - centre.y) / delta.y);
+        if (delta.y < 0) fit = std::min(fit, (h * 0.1f - centre.y) / delta.y);
+        delta *= std::max(0.0f, fit);
+        if (std::abs(delta.x) + std::abs(delta.y) > 2.0f) {
             m_expect = Expectation{Action::Pan, slot.slotId(), SignatureOf(Action::Pan, slot.slotId()),
                                    kResultFrames};
-            Drag(from, centre);
+            Drag(centre, centre + delta);
             return;
         }
     }
     Tap(point, Action::TapSlot, slot.slotId());
+}
+
+static Game::Coin* FindCoin(const std::string& id) {
+    for (Game::Coin* coin : Game::ObjectTracker::Get<Game::Coin>())
+        if (std::to_string(coin->GetInstanceID()) == id) return coin;
+    return nullptr;
+}
+
+bool ProgressionBot::TapCoinOnScreen() {
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) return false;
+    const TapArea area = CurrentTapArea();
+    for (Game::Coin* coin : Game::ObjectTracker::Get<Game::Coin>()) {
+        if (coin->isCollected() || coin->isSpawnDelayed()) continue;
+        // Coins riding on cars are paid when the car is home; only coins with a tap target are tapped.
+        Game::InputButtonMarker* marker = coin->GetComponent<Game::InputButtonMarker>();
+        if (!marker || !marker->isActiveAndEnabled()) continue;
+        const engine::Vec3 p = camera->WorldToScreenPoint(marker->transform().position());
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !area.Contains({p.x, p.y})) continue;
+        m_coinValue = coin->moneyValue();
+        Tap({p.x, p.y}, Action::TapCoin, std::to_string(coin->GetInstanceID()));
+        return true;
+    }
+    return false;
 }
 
 std::optional<ProgressionBot::Option> ProgressionBot::CheapestOption() const {
@@ -536,6 +572,10 @@ std::string ProgressionBot::SignatureOf(Action action, const std::string& slotId
             Game::BuildingSlot* slot = FindSlot(slotId);
             return slot ? RecordText(slot->progress()) : "-";
         }
+        case Action::TapCoin: {
+            const Game::Coin* coin = FindCoin(slotId);
+            return coin && !coin->isCollected() ? "waiting" : "collected";
+        }
         case Action::CollectOffline: {
             const Game::OfflineIncomePopup* popup = FindInScenes<Game::OfflineIncomePopup>();
             return popup ? (popup->alreadyCollected() ? "collected" : "waiting") : "gone";
@@ -574,6 +614,10 @@ void ProgressionBot::CheckExpectation() {
                 break;
             case Action::CloseMilestone:
                 ++m_figures.milestonePopupsClosed;
+                break;
+            case Action::TapCoin:
+                ++m_figures.coinsTapped;
+                m_figures.coinMoneyTapped += m_coinValue;
                 break;
             default:
                 break;
@@ -631,6 +675,18 @@ int ProgressionBot::Finish(engine::Engine& engine) {
     }
     if (m_figures.playedOutAt >= 0)
         Say("summary: nothing left to buy or merge from " + FormatGameTime(m_figures.playedOutAt));
+    const Game::IncidentStats& incidents = Game::IncidentStats::Current();
+    Say(fmt::format(
+        "summary: coins tapped {} worth {:.0f}; coins paid in all {} worth {:.0f} ({} made, {} refused "
+        "next to another, {} expired)",
+        m_figures.coinsTapped, m_figures.coinMoneyTapped, incidents.coinsCollected, incidents.coinMoney,
+        incidents.coinsSpawned, incidents.coinsRefused, incidents.coinsExpired));
+    Say(fmt::format(
+        "summary: incidents: {} houses caught fire, {} fires put out, {} houses burnt down, {} rebuilt; "
+        "{} crimes, {} stopped by the police, {} ran off; {} road segments damaged, {} repaired",
+        incidents.firesStarted, incidents.firesPutOut, incidents.housesBurnt, incidents.housesRebuilt,
+        incidents.crimesStarted, incidents.crimesStopped, incidents.crimesEnded, incidents.roadsDamaged,
+        incidents.roadsRepaired));
     if (m_figures.stuck) {
         Say("summary: STUCK: " + m_figures.stuckReason);
         return 3;

@@ -49,6 +49,8 @@ struct BotFigures {
     int upgrades = 0;
     int merges = 0;
     int offlineIncomeCollected = 0;
+    int coinsTapped = 0;  // coins the bot's taps collected
+    double coinMoneyTapped = 0;
     int milestonePopupsClosed = 0;
     bool stuck = false;
     std::string stuckReason;
@@ -95,7 +97,8 @@ private:
         Merge,
         CancelPopup,
         CollectOffline,
-        CloseMilestone
+        CloseMilestone,
+        TapCoin
     };
 
     struct Option {
@@ -122,6 +125,8 @@ private:
     bool HandleCreatePopup(float money);
     bool HandleUpgradePopup(float money);
     void HandleCity(float money);
+    // Taps a coin that is on screen and can be collected; false when there is none.
+    bool TapCoinOnScreen();
     std::optional<Option> CheapestOption() const;
     bool CheckStuck(const std::optional<Option>& best, float money, float income);
     void CheckExpectation();
@@ -158,6 +163,7 @@ private:
     double m_hopelessSince = -1;
     bool m_finished = false;  // every slot built and nothing left to buy (said once)
 
+    float m_coinValue = 0;  // of the coin being tapped
     int m_lastMilestone = 0;
     std::map<std::string, bool> m_slotOpen;
 };

@@ -22,6 +22,9 @@ CommandLine::Outcome RunnerOptions::Parse(int argc, const char* const* argv, Run
     // At most a year of game time, so the frame count stays an int.
     line.AddNumber("--bot-hours", out.botHours, 0, 24 * 366, true,
                    "game hours the bot plays (implies --bot)");
+    line.AddNumber("--report-every", out.reportEvery, 0, 24 * 366 * 3600.0, true,
+                   "print the live counts (cars, coins, crimes, fires, damaged roads, tracked objects, "
+                   "resident memory) every SECONDS of game time");
     line.AddCheck([&out, &line]() -> std::string {
         if (line.Given("--bot-hours")) out.bot = true;
         if (!out.bot) return {};

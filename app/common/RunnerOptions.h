@@ -16,6 +16,7 @@ struct RunnerOptions : SharedOptions {
     std::string dumpState;             // file for the state snapshot at exit
     bool bot = false;                  // the progression bot plays
     double botHours = 12;              // game hours the bot plays; they decide the frames
+    double reportEvery = 0;            // game seconds between two lines of live counts; 0: none
 
     RunnerOptions() { frames = kDefaultFrames; }
 

@@ -23,6 +23,17 @@
 #include "game/economy/HouseConfig.h"
 #include "game/economy/PlayerProgress.h"
 #include "game/economy/SlotProgress.h"
+#include "game/incidents/BuilderCar.h"
+#include "game/incidents/BurningHouseLogic.h"
+#include "game/incidents/Coin.h"
+#include "game/incidents/Crime.h"
+#include "game/incidents/CrimesManager.h"
+#include "game/incidents/DamagedRoad.h"
+#include "game/incidents/DamagedRoadsManager.h"
+#include "game/incidents/DeliveryCar.h"
+#include "game/incidents/FirefighterCar.h"
+#include "game/incidents/IncidentStats.h"
+#include "game/incidents/PoliceCar.h"
 #include "game/input/CameraMover.h"
 #include "game/input/OrthoCameraSize.h"
 #include "game/persistence/IStorage.h"
@@ -31,7 +42,9 @@
 #include "game/popups/OfflineIncomePopup.h"
 #include "game/popups/UpgradeBuildingPopup.h"
 #include "game/traffic/Car.h"
+#include "game/traffic/CarState.h"
 #include "game/traffic/Crossroad.h"
+#include "game/traffic/Parking.h"
 #include "game/traffic/RegularCar.h"
 #include "game/traffic/RoadConnection.h"
 #include "game/traffic/RoadConnectionBuilder.h"
@@ -223,6 +236,127 @@ Json Cars() {
     return cars;
 }
 
+std::string NameOf(const engine::Component* c) {
+    return c ? c->gameObject().name() : std::string();
+}
+
+// Which grid cell a house stands on, as "<grid> (x, y)".
+std::string HouseName(const HouseSlot* slot) {
+    if (!slot) return {};
+    for (HouseGrid* grid : ObjectTracker::Get<HouseGrid>())
+        for (const HouseCell& cell : grid->cells())
+            if (cell.slot.Get() == slot)
+                return fmt::format("{} ({}, {})", grid->gameObject().name(), cell.position.x,
+                                   cell.position.y);
+    return slot->gameObject().name();
+}
+
+Json Fires() {
+    Json fires = Json::array();
+    for (BurningHouseLogic* house : ObjectTracker::Get<BurningHouseLogic>()) {
+        if (house->fireLevel() <= 0 && !house->isBurnt()) continue;
+        fires.push_back({{"house", HouseName(house->slot())},
+                         {"position", Vec(house->housePosition())},
+                         {"level", house->fireLevel()},
+                         {"burnt", house->isBurnt()},
+                         {"firefighters", house->firefightersAssigned()},
+                         {"spraying", house->extinguishingCars()},
+                         {"builders", house->buildersAssigned()}});
+    }
+    return fires;
+}
+
+Json Crimes() {
+    Json crimes = Json::array();
+    CrimesManager* manager = ObjectTracker::GetAny<CrimesManager>();
+    if (!manager) return crimes;
+    for (const engine::Ref<Crime>& ref : manager->crimes()) {
+        const Crime* crime = ref.Get();
+        if (!crime) continue;
+        crimes.push_back({{"position", Vec(crime->transform().position())},
+                          {"from", NameOf(crime->from())},
+                          {"to", NameOf(crime->to())},
+                          {"mode", crime->mode() == Crime::Mode::Wait ? "wait" : "destroy"},
+                          {"segmentsDestroyed", crime->segmentsDestroyed()},
+                          {"policeAssigned", crime->policeCarsAssigned()},
+                          {"policeReached", crime->policeCarsReached()}});
+    }
+    return crimes;
+}
+
+Json DamagedRoadsList() {
+    Json roads = Json::array();
+    if (DamagedRoadsManager* manager = ObjectTracker::GetAny<DamagedRoadsManager>())
+        manager->ForEach([&](const DamagedRoad& road) {
+            roads.push_back({{"from", NameOf(road.from())},
+                             {"to", NameOf(road.to())},
+                             {"repairing", road.isRepairing()},
+                             {"builders", road.carsAssigned()}});
+        });
+    return roads;
+}
+
+Json Coins() {
+    Json coins = Json::array();
+    for (Coin* coin : ObjectTracker::Get<Coin>()) {
+        coins.push_back({{"position", Vec(coin->transform().position())},
+                         {"value", coin->moneyValue()},
+                         {"collected", coin->isCollected()},
+                         {"onCar", coin->gameObject().GetComponentInParent<ServiceCar>() != nullptr}});
+    }
+    return coins;
+}
+
+// What a service car is after: the house, road or crime of its job, or null.
+Json TargetOf(const ServiceCar& car) {
+    if (const auto* builder = dynamic_cast<const BuilderCar*>(&car)) {
+        if (const DamagedRoad* road = builder->roadTarget.Get())
+            return "road " + NameOf(road->from()) + " - " + NameOf(road->to());
+        if (const BurningHouseLogic* house = builder->target.Get())
+            return "house " + HouseName(house->slot());
+    } else if (const auto* engineCar = dynamic_cast<const FirefighterCar*>(&car)) {
+        if (const BurningHouseLogic* house = engineCar->target.Get())
+            return "fire " + HouseName(house->slot());
+    } else if (const auto* police = dynamic_cast<const PoliceCar*>(&car)) {
+        if (const Crime* crime = police->target.Get())
+            return "crime " + NameOf(crime->from()) + " - " + NameOf(crime->to());
+    }
+    return nullptr;
+}
+
+const char* KindOf(const ServiceCar& car) {
+    if (dynamic_cast<const BuilderCar*>(&car)) return "builder";
+    if (dynamic_cast<const FirefighterCar*>(&car)) return "firefighter";
+    if (dynamic_cast<const PoliceCar*>(&car)) return "police";
+    if (dynamic_cast<const DeliveryCar*>(&car)) return "delivery";
+    return "service";
+}
+
+Json ServiceCars() {
+    Json cars = Json::array();
+    for (ServiceCar* car : ObjectTracker::Get<ServiceCar>()) {
+        const CarState* state = car->state();
+        cars.push_back({{"kind", KindOf(*car)},
+                        {"buildingId", car->buildingType},
+                        {"state", state ? Json(state->stateName()) : Json(nullptr)},
+                        {"target", TargetOf(*car)},
+                        {"home", car->parking.Get() != nullptr},
+                        {"position", Vec(car->transform().position())}});
+    }
+    return cars;
+}
+
+Json IncidentTotals() {
+    const IncidentStats& s = IncidentStats::Current();
+    return {{"firesStarted", s.firesStarted},   {"firesPutOut", s.firesPutOut},
+            {"housesBurnt", s.housesBurnt},     {"housesRebuilt", s.housesRebuilt},
+            {"crimesStarted", s.crimesStarted}, {"crimesStopped", s.crimesStopped},
+            {"crimesEnded", s.crimesEnded},     {"roadsDamaged", s.roadsDamaged},
+            {"roadsRepaired", s.roadsRepaired}, {"coinsSpawned", s.coinsSpawned},
+            {"coinsRefused", s.coinsRefused},   {"coinsCollected", s.coinsCollected},
+            {"coinsExpired", s.coinsExpired},   {"coinMoney", s.coinMoney}};
+}
+
 }  // namespace
 
 std::string StateDump::Capture() {
@@ -254,6 +388,12 @@ std::string StateDump::Capture() {
     dump["routingReady"] = routing ? Json(routing->routingTablesReady()) : Json(nullptr);
     dump["crossroads"] = Crossroads();
     dump["cars"] = Cars();
+    dump["fires"] = Fires();
+    dump["crimes"] = Crimes();
+    dump["damagedRoads"] = DamagedRoadsList();
+    dump["coins"] = Coins();
+    dump["serviceCars"] = ServiceCars();
+    dump["incidents"] = IncidentTotals();
     dump["analytics"] = Analytics();
     return dump.dump();
 }

@@ -5,7 +5,7 @@
 namespace engine {
 
 void Preferences::Batch::Absorb(Batch&& later) {
-    if (later.clearedFirst) {
+    if (later.clearedFirst || empty()) {
         *this = std::move(later);
         return;
     }
@@ -124,13 +124,13 @@ void Preferences::SaveAsync() {
     }
     if (m_pending.empty()) return;
     {
+        // One lock for the hand-over and the writer's start: this runs inside a frame.
         std::lock_guard lock(m_mutex);
         m_outbox.Absorb(std::move(m_pending));
+        if (!m_writer.joinable() && !m_stop) m_writer = std::thread([this] { WriterLoop(); });
     }
     m_pending = {};
-    EnsureWriter();
     m_changed.notify_all();
-    LogReports();
 }
 
 bool Preferences::hasUnsavedChanges() const {

@@ -33,6 +33,9 @@ void ParticleEmitter::Reflect(TypeBuilder<ParticleEmitter>& t) {
         .Field("m_spreadAngle", &ParticleEmitter::m_spreadAngle)
         .Field("m_gravityModifier", &ParticleEmitter::m_gravityModifier)
         .Field("m_startColor", &ParticleEmitter::m_startColor)
+        .Field("m_endColor", &ParticleEmitter::m_endColor)
+        .Field("m_fadeColor", &ParticleEmitter::m_fadeColor)
+        .Field("m_endSize", &ParticleEmitter::m_endSize)
         .Field("m_maxParticles", &ParticleEmitter::m_maxParticles)
         .Field("m_playOnAwake", &ParticleEmitter::m_playOnAwake);
 }
@@ -56,6 +59,7 @@ void ParticleEmitter::Awake() {
     if (!Accept(m_size, false, "size")) m_size = 0.1f;
     if (!Accept(m_spreadAngle, false, "spread angle")) m_spreadAngle = 25.0f;
     if (!Accept(m_gravityModifier, true, "gravity modifier")) m_gravityModifier = 0.0f;
+    if (!std::isfinite(m_endSize)) m_endSize = -1.0f;
     SetMaxParticles(m_maxParticles);
     m_emitting = m_playOnAwake;
 }
@@ -166,6 +170,11 @@ void ParticleEmitter::Simulate(float dt) {
         }
         p.velocity += gravity * dt;
         p.position += p.velocity * dt;
+        if (m_fadeColor || m_endSize >= 0) {
+            const float t = p.lifetime > 0 ? p.age / p.lifetime : 1.0f;
+            if (m_fadeColor) p.color = Lerp(m_startColor, m_endColor, t);
+            if (m_endSize >= 0) p.size = m_size + (m_endSize - m_size) * t;
+        }
         ++i;
     }
     if (!m_emitting || m_lifetime <= 0) return;

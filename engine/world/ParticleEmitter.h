@@ -66,6 +66,15 @@ public:
     void SetGravityModifier(float modifier);
     const Color& startColor() const { return m_startColor; }
     void SetStartColor(const Color& color) { m_startColor = color; }
+    // Over its life a particle's colour goes from the start colour to the end colour, and its size
+    // from the start size to the end size (an end size below 0 keeps the start size).
+    bool fadesColor() const { return m_fadeColor; }
+    void SetEndColor(const Color& color) {
+        m_endColor = color;
+        m_fadeColor = true;
+    }
+    float endSize() const { return m_endSize; }
+    void SetEndSize(float size) { m_endSize = size; }
     int maxParticles() const { return m_maxParticles; }
     // Clamped to [0, kHardMaxParticles]; extra live particles are dropped.
     void SetMaxParticles(int count);
@@ -93,6 +102,9 @@ private:
     float m_spreadAngle = 25.0f;
     float m_gravityModifier = 0.0f;
     Color m_startColor{};
+    Color m_endColor{};
+    bool m_fadeColor = false;
+    float m_endSize = -1.0f;
     int m_maxParticles = 1000;
     bool m_playOnAwake = true;
 

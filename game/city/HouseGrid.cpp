@@ -365,8 +365,14 @@ HouseSlot* HouseGrid::HouseInCell(int x, int y) const {
 
 std::vector<HouseSlot*> HouseGrid::Neighbours(const HouseSlot* slot) const {
     std::vector<HouseSlot*> result;
+    Neighbours(slot, result);
+    return result;
+}
+
+void HouseGrid::Neighbours(const HouseSlot* slot, std::vector<HouseSlot*>& result) const {
+    result.clear();
     const HouseCell* cell = FindCell(slot);
-    if (!cell || !slot->hasHouse()) return result;
+    if (!cell || !slot->hasHouse()) return;
     const int x = cell->position.x, y = cell->position.y;
     const int bx = slot->config()->blockSize.x, by = slot->config()->blockSize.y;
     auto add = [&](int cx, int cy) {
@@ -382,7 +388,6 @@ std::vector<HouseSlot*> HouseGrid::Neighbours(const HouseSlot* slot) const {
         add(x - 1, j);
         add(x + bx, j);
     }
-    return result;
 }
 
 HouseSlot* HouseGrid::GetCell(CellPosition position) const {

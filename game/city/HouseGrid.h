@@ -69,6 +69,8 @@ public:
     HouseSlot* HouseInCell(int x, int y) const;
     // Distinct houses touching the slot's house along its sides and corners.
     std::vector<HouseSlot*> Neighbours(const HouseSlot* slot) const;
+    // The same into a list the caller keeps, so a fire spreading every few seconds allocates nothing.
+    void Neighbours(const HouseSlot* slot, std::vector<HouseSlot*>& result) const;
     HouseSlot* GetCell(CellPosition position) const;
     engine::Vec3 GetCellCenterPositionLocal(CellPosition position) const;
 

@@ -8,6 +8,7 @@
 #include "game/debugmenu/GameDebugMenus.h"
 #include "game/economy/EconomyTypes.h"
 #include "game/feedback/FeedbackTypes.h"
+#include "game/incidents/IncidentTypes.h"
 #include "game/input/InputTypes.h"
 #include "game/popups/PopupTypes.h"
 #include "game/scenes/SceneDeclarations.h"
@@ -42,6 +43,7 @@ void RegisterGameTypes() {
     RegisterPopupTypes();
     RegisterFeedbackTypes();
     RegisterTrafficTypes();
+    RegisterIncidentTypes();
     RegisterGameDebugMenus();
     RegisterGameAnalyticsTypes();
 }

@@ -22,6 +22,7 @@
 #include "game/debugmenu/InvisibleUI.h"
 #include "game/economy/AllBuildingsConfig.h"
 #include "game/economy/PlayerProgress.h"
+#include "game/incidents/IncidentStats.h"
 #include "game/persistence/DefaultJsonStorage.h"
 #include "game/persistence/ElusiveIntJsonConverter.h"
 #include "game/persistence/TextAssetPersistentStorage.h"
@@ -56,6 +57,8 @@ void Preloading::BeforeSceneLoad() {
     engine.SetTargetFrameRate(60);
     engine.SetFixedDeltaTime(1.0f / 60.0f);
     RegisterGameTypes();
+    // The incidents' running totals count from this run's start.
+    IncidentStats::Reset();
 
     ProcessServices& owned = Owned();
     owned.bus = std::make_unique<DefaultEventBus>(false);

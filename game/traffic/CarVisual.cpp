@@ -25,19 +25,22 @@ void CarVisual::Awake() {
     if (!m_mainTransform) m_mainTransform = &transform();
 }
 
+void CarVisual::TurnTo(const engine::Vec3& f) {
+    engine::Transform* main = m_mainTransform.Get();
+    if (!main) return;
+    const float horizontal = std::sqrt(f.x * f.x + f.z * f.z);
+    if (horizontal > 0.00001f || std::abs(f.y) > 0.00001f) {
+        const float yaw = std::atan2(f.x, f.z);
+        const float pitch = -std::atan2(f.y, horizontal);
+        main->SetRotation(glm::angleAxis(yaw, engine::Vec3(0, 1, 0)) *
+                          glm::angleAxis(pitch, engine::Vec3(1, 0, 0)));
+    }
+}
+
 void CarVisual::LateUpdate() {
     const Car* car = m_car.Get();
     if (!car || !car->isMoving()) return;
-    if (engine::Transform* main = m_mainTransform.Get()) {
-        const engine::Vec3 f = car->forwardDirection;
-        const float horizontal = std::sqrt(f.x * f.x + f.z * f.z);
-        if (horizontal > 0.00001f || std::abs(f.y) > 0.00001f) {
-            const float yaw = std::atan2(f.x, f.z);
-            const float pitch = -std::atan2(f.y, horizontal);
-            main->SetRotation(glm::angleAxis(yaw, engine::Vec3(0, 1, 0)) *
-                              glm::angleAxis(pitch, engine::Vec3(1, 0, 0)));
-        }
-    }
+    TurnTo(car->forwardDirection);
     engine::Transform* model = m_visual.Get();
     if (!model) return;
     if (car->badRoad) {

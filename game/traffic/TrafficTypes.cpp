@@ -3,10 +3,14 @@
 #include "engine/scene/TypeRegistry.h"
 #include "game/traffic/Car.h"
 #include "game/traffic/CarSpawner.h"
+#include "game/traffic/CarStateGoAndDieSomewhere.h"
+#include "game/traffic/CarStateGoHome.h"
+#include "game/traffic/CarStateRest.h"
 #include "game/traffic/CarVisual.h"
 #include "game/traffic/Crossroad.h"
 #include "game/traffic/Parking.h"
 #include "game/traffic/ParkingVisual.h"
+#include "game/traffic/PatrolCar.h"
 #include "game/traffic/RegularCar.h"
 #include "game/traffic/RoadConnection.h"
 #include "game/traffic/RoadConnectionBuilder.h"
@@ -34,6 +38,10 @@ void RegisterTrafficTypes() {
     TypeRegistry::RegisterComponent<ServiceCar>("ServiceCar");
     TypeRegistry::RegisterComponent<Parking>("Parking");
     TypeRegistry::RegisterComponent<ParkingVisual>("ParkingVisual");
+    TypeRegistry::RegisterComponent<CarStateRest>("CarStateRest");
+    TypeRegistry::RegisterComponent<CarStateGoHome>("CarStateGoHome");
+    TypeRegistry::RegisterComponent<CarStateGoAndDieSomewhere>("CarStateGoAndDieSomewhere");
+    TypeRegistry::RegisterComponent<PatrolCar>("PatrolCar");
 }
 
 }  // namespace Game

@@ -1,7 +1,10 @@
 // The runner and the player's saved data, as a shell runs it: one game per data folder, a save that
 // cannot be written, and the tester's device clock.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -10,6 +13,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/platform/DataFolderLock.h"
@@ -134,6 +138,44 @@ TEST_F(RunnerSavesTest, TheTestersClockPlaysOfflineIncome) {
     const Json away = DumpAfter({"--frames", "120", "--seed", "1", "--script", script.string()});
     EXPECT_EQ(away["popup"], "offlineIncome");
     EXPECT_NEAR(away["offlineIncome"].get<float>(), hour / 2, hour * 0.01f);
+}
+
+// Killed at any moment of its first second, a run leaves the saved record as it was, whether it
+// read cleanly or not: start-up and play without a purchase write nothing over it before the
+// autosave.
+TEST_F(RunnerSavesTest, AKillRightAfterStartLeavesTheSaveAsItWas) {
+    ASSERT_EQ(Run({"--frames", "30", "--seed", "2"}).exitCode, 0);
+    const std::string clean = SavedText();
+    ASSERT_FALSE(clean.empty());
+    std::string broken = clean;
+    broken.replace(broken.find("\"skinIndex\""), 11, "\"skinIndex\":\"x\",\"skin\"");
+    for (const std::string& saved : {clean, broken}) {
+        for (const int delayMs : {0, 20, 60, 150, 300, 600, 1000}) {
+            SCOPED_TRACE(std::to_string(delayMs) + " ms, " + (saved == clean ? "clean" : "broken"));
+            {
+                engine::Preferences prefs((Data() / "preferences.db").string());
+                prefs.SetString(Game::DefaultJsonStorage::DataKey(Game::PlayerProgress::FullName), saved);
+                ASSERT_TRUE(prefs.Save());
+            }
+            const std::string data = Data().string();
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                const int devNull = open("/dev/null", O_WRONLY);
+                dup2(devNull, 2);
+                // Frames of 0.1 ms: the whole run stays short of the first autosave in game time.
+                execl(CITY_HEADLESS_BINARY, CITY_HEADLESS_BINARY, "--data", data.c_str(), "--frames",
+                      "100000", "--dt", "0.0001", static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+            kill(child, SIGKILL);
+            int status = 0;
+            waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFSIGNALED(status)) << status;
+            EXPECT_EQ(SavedText(), saved);
+        }
+    }
 }
 
 }  // namespace

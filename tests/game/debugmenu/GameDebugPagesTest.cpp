@@ -27,6 +27,7 @@
 #include "game/economy/Currency.h"
 #include "game/economy/PlayerProgress.h"
 #include "game/economy/SlotProgressTransitions.h"
+#include "game/incidents/FiresManager.h"
 #include "game/persistence/DefaultJsonStorage.h"
 #include "game/persistence/IStorage.h"
 #include "game/popups/CreateBuildingPopup.h"
@@ -231,6 +232,15 @@ protected:
 
 TEST_F(GameDebugMenuTest, TheFireButtonsCallTheFiresManagerOrSayThereIsNone) {
     OpenPage("Prototype");
+    // The gameplay scene's own fires manager: stopping all fires keeps new ones away for 300 s.
+    auto* sceneFires = ObjectTracker::GetAny<FiresManager>();
+    ASSERT_NE(sceneFires, nullptr);
+    ASSERT_TRUE(Press("Stop all fires"));
+    EXPECT_NEAR(sceneFires->timer(), FiresManager::kQuietAfterStop, 0.5f);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "There is no fires manager in this scene"), 0);
+
+    engine::Object::Destroy(sceneFires);
+    engine.Frames(1);
     ASSERT_TRUE(Press("Set all city on fire"));
     ASSERT_TRUE(Press("Stop all fires"));
     EXPECT_EQ(log.Count(engine::LogLevel::Warning, "There is no fires manager in this scene"), 2);

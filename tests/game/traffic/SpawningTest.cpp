@@ -218,7 +218,8 @@ TEST_F(ParkingTest, StartUpFillsEveryPlaceAtOnceAndLostPlacesSendTheLastCarsAway
     ASSERT_EQ(g_dismissed.size(), 2u);
     EXPECT_EQ(g_dismissed[0], "Service 53") << "the last place goes first";
     EXPECT_EQ(g_dismissed[1], "Service 0");
-    Frames(90);
+    // A dismissed car drives to a dead end of the cross (6 units at speed 2) and shrinks away there.
+    for (int i = 0; i < 600 && Game::ObjectTracker::Count<Game::ServiceCar>() > 1; ++i) Frames();
     EXPECT_EQ(Game::ObjectTracker::Count<Game::ServiceCar>(), 1) << "dismissed cars leave the city";
 
     Level("p", "b1", 31);
@@ -278,7 +279,7 @@ TEST_F(ParkingTest, ACarDestroyedElsewhereIsReplacedOnTheNextChange) {
     for (const auto& car : parking->cars()) EXPECT_TRUE(car);
 }
 
-TEST_F(ParkingTest, CarsOfADestroyedParkingLoseTheirHomeAndStandSafely) {
+TEST_F(ParkingTest, CarsOfADestroyedParkingLoseTheirHomeAndLeaveTheCity) {
     Cross();
     Spawner();
     Record("p").buildingId = "b1";
@@ -291,10 +292,12 @@ TEST_F(ParkingTest, CarsOfADestroyedParkingLoseTheirHomeAndStandSafely) {
     engine::Object::Destroy(parking->gameObject().transform().parent()
                                 ? &parking->gameObject().transform().parent()->gameObject()
                                 : &parking->gameObject());
-    Frames(60);
+    Frames(2);
     ASSERT_TRUE(car);
     EXPECT_FALSE(car->GetComponent<Game::ServiceCar>()->parking);
-    EXPECT_FALSE(car->isMoving());
+    // Without a home the car drives to a dead end and shrinks away there.
+    for (int i = 0; i < 600 && car; ++i) Frames();
+    EXPECT_FALSE(car);
 }
 
 }  // namespace

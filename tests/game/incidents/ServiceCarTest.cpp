@@ -1,0 +1,101 @@
+// Service cars' shared states: resting and looking for work, dismissed cars driving off (after the
+// job in hand), delivery vans choosing houses that no incident touches and paying at home.
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+
+#include "engine/platform/Log.h"
+#include "game/incidents/DeliveryCar.h"
+#include "game/traffic/CarStateRest.h"
+#include "tests/game/incidents/IncidentFixture.h"
+
+namespace {
+
+using incidents_test::IncidentFixture;
+
+class ServiceCarTest : public IncidentFixture {};
+
+TEST_F(ServiceCarTest, ARestingCarLooksForWorkEveryRestAndSoonWhenAlmostReady) {
+    Road();
+    Managers();
+    Game::Parking* parking = Station("v", "b7", 0);
+    auto* van = CarOf<Game::DeliveryCar>(parking);
+    ASSERT_NE(van, nullptr);
+    auto* rest = dynamic_cast<Game::CarStateRest*>(van->state());
+    ASSERT_NE(rest, nullptr) << "a new service car rests";
+    // No houses: the van finds nothing, stays and rests again.
+    Frames(60);
+    EXPECT_EQ(StateOf(van), "CarStateRest");
+    std::vector<Game::CarState*> states;
+    van->gameObject().GetComponents(states);
+    EXPECT_EQ(states.size(), 1u) << "exactly one state on the car";
+    Game::ServiceCar* same = van;
+    same->SetAlmostReady();
+    EXPECT_LE(dynamic_cast<Game::CarStateRest*>(van->state())->timer(), 1.0f);
+}
+
+TEST_F(ServiceCarTest, ADeliveryVanServesOnlyHousesNoIncidentTouchesAndIsPaidAtHome) {
+    Road();
+    Managers();
+    Game::HouseGrid* quiet = Houses(2, -5.0f);
+    Game::HouseGrid* burning = Houses(2, 3.0f);
+    Fires()->SetOnFire(HousesOf(*burning)[0]);
+    Game::Parking* parking = Station("v", "b7", 0);
+    auto* van = CarOf<Game::DeliveryCar>(parking);
+    ASSERT_NE(van, nullptr);
+    Game::Car* car = van->GetComponent<Game::Car>();
+    int deliveries = 0;
+    std::string last = StateOf(van);
+    for (int frame = 0; frame < 1800 && deliveries < 3; ++frame) {
+        Frames();
+        const std::string now = StateOf(van);
+        if (now == "CarStateDeliver" && last != now) {
+            ASSERT_TRUE(car->isMoving());
+            const engine::Vec3 goal = car->path().back().position;
+            EXPECT_LT(glm::distance(goal, quiet->transform().position()),
+                      glm::distance(goal, burning->transform().position()))
+                << "never to the burning grid";
+            ++deliveries;
+        }
+        last = now;
+    }
+    EXPECT_EQ(deliveries, 3);
+    ASSERT_GE(Until([&] { return StateOf(van) == "CarStateRest"; }), 0);
+    EXPECT_FLOAT_EQ(moneyReceived, 25.0f * static_cast<float>(deliveries))
+        << "one small coin per trade, paid at home";
+}
+
+TEST_F(ServiceCarTest, ADismissedCarLeavesForADeadEndButABusyOneFinishesItsJobFirst) {
+    Road();
+    Managers();
+    Houses(2, -5.0f);
+    Game::Parking* parking = Station("v", "b7", 0);
+    auto* van = CarOf<Game::DeliveryCar>(parking);
+    ASSERT_NE(van, nullptr);
+    ASSERT_GE(Until([&] { return StateOf(van) == "CarStateDeliver"; }), 0);
+    const engine::Ref<Game::DeliveryCar> ref(van);
+    parking->SetSize(0, false);
+    EXPECT_FALSE(van->parking);
+    bool traded = false;
+    ASSERT_GE(Until([&] {
+                  traded = traded || StateOf(ref.Get()) == "CarStateTrade";
+                  return !ref;
+              }),
+              0);
+    EXPECT_TRUE(traded) << "the job in hand is done";
+    EXPECT_FLOAT_EQ(moneyReceived, 0) << "it never came home";
+
+    // A resting car drives off to a dead end at once and shrinks there.
+    Game::SlotProgress& record = Record("v");
+    record.powerLevel = 2;
+    Post("v");
+    ASSERT_GE(Until([&] { return !parking->cars().empty() && parking->cars()[0]; }), 0);
+    auto* next = parking->cars()[0]->GetComponent<Game::DeliveryCar>();
+    const engine::Ref<Game::DeliveryCar> second(next);
+    parking->SetSize(0, false);
+    Frames(2);
+    EXPECT_EQ(StateOf(next), "CarStateGoAndDieSomewhere");
+    ASSERT_GE(Until([&] { return !second; }), 0);
+}
+
+}  // namespace

@@ -82,7 +82,9 @@ bool HasLine(const engine::LogCapture& capture, engine::LogLevel level, const st
 
 class SceneManagerTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    // The scene declarations are the process's: these tests declare their own (City is the start-up
+    // scene here) and give the others back, so no test before or after sees the difference.
+    static void Declare() {
         using Game::SceneDeclarations;
         engine::TypeRegistry::RegisterComponent<CityController>("CityController");
         engine::TypeRegistry::RegisterComponent<OtherController>("OtherController");
@@ -105,6 +107,7 @@ protected:
     }
 
     void SetUp() override {
+        Declare();
         g_awoken.clear();
         g_settingsAtAwake.clear();
         g_popupsCloseThemselves = false;
@@ -132,6 +135,11 @@ protected:
         return object ? object->GetComponent<T>() : nullptr;
     }
 
+    // Made first and undone last, after the engine is gone.
+    struct OwnDeclarations {
+        Game::SceneDeclarations::Table process = Game::SceneDeclarations::Exchange({});
+        ~OwnDeclarations() { Game::SceneDeclarations::Exchange(std::move(process)); }
+    } m_ownDeclarations;
     testing_support::TempContent content;
     testing_support::TestEngine engine{content.path()};
 };

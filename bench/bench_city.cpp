@@ -226,6 +226,7 @@ struct Row {
     Series drawWorld, drawInterface;  // the two parts of playerDraw
     std::string popup;
     bool hasPlayer = false;
+    int64_t groundRedraws = 0;  // measured frames that painted the kept ground layer again
 };
 
 void RunHeadless(const City& city, const fs::path& data, int64_t utcMs, int frames, Row& row) {
@@ -276,7 +277,9 @@ void RunPlayer(const City& city, const fs::path& data, int64_t utcMs, int frames
         };
         for (int i = 0; i < kWarmFrames; ++i) frame(false);
         row.popup = PopupOnScreen();
+        const int64_t redraws = drawer->groundRedraws();
         for (int i = 0; i < frames; ++i) frame(true);
+        row.groundRedraws = drawer->groundRedraws() - redraws;
         row.hasPlayer = true;
     }
     fs::remove_all(copy);
@@ -302,9 +305,11 @@ void PrintRows(const std::vector<Row>& rows) {
     std::printf("\ndrawing, world and interface apart (median / max ms):\n");
     for (const Row& r : rows)
         if (r.hasPlayer)
-            std::printf("  %-8s %-22s world %7.3f / %7.3f   interface %7.3f / %7.3f\n", r.city.c_str(),
-                        r.state.c_str(), r.drawWorld.Median(), r.drawWorld.Max(), r.drawInterface.Median(),
-                        r.drawInterface.Max());
+            std::printf(
+                "  %-8s %-22s world %7.3f / %7.3f   interface %7.3f / %7.3f   ground painted in %lld/%zu\n",
+                r.city.c_str(), r.state.c_str(), r.drawWorld.Median(), r.drawWorld.Max(),
+                r.drawInterface.Median(), r.drawInterface.Max(), static_cast<long long>(r.groundRedraws),
+                r.drawWorld.ms.size());
     std::printf(
         "\nallocations: median per frame; frames that allocated at all, and the most in one frame:\n");
     for (const Row& r : rows) {

@@ -55,6 +55,7 @@ void InputScriptPlayer::PlaceFingers(const ScriptAction& action, double now, boo
 
 void InputScriptPlayer::Feed(double now, engine::Input& input) {
     for (engine::KeyCode key : m_keysToRelease) input.SetKeyHeld(key, false);
+    m_keysReleased.swap(m_keysToRelease);
     m_keysToRelease.clear();
 
     const auto& actions = m_script.actions();
@@ -71,6 +72,11 @@ void InputScriptPlayer::Feed(double now, engine::Input& input) {
         }
         if (now < action.start) break;
         if (action.kind == ScriptAction::Kind::Key) {
+            // The same key again needs a frame up between, or the game sees one long press.
+            const auto has = [&](const std::vector<engine::KeyCode>& keys) {
+                return std::find(keys.begin(), keys.end(), action.key) != keys.end();
+            };
+            if (has(m_keysReleased) || has(m_keysToRelease)) break;
             input.SetKeyHeld(action.key, true);
             m_keysToRelease.push_back(action.key);
         } else if (action.kind == ScriptAction::Kind::Wheel) {

@@ -43,6 +43,7 @@ private:
     size_t m_next = 0;
     bool m_gestureActive = false;
     std::vector<engine::KeyCode> m_keysToRelease;
+    std::vector<engine::KeyCode> m_keysReleased;  // let go this frame
     TouchTracker m_tracker;
     std::vector<engine::Touch> m_scratch;
     bool m_mouseWasDown = false;

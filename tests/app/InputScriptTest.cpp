@@ -247,6 +247,39 @@ TEST(InputScriptPlayer, KeysAreHeldForOneFrameAndWheelAddsOnce) {
     EXPECT_FLOAT_EQ(wheel, 3);
 }
 
+// Each "key" line is a press of its own, even the same key on consecutive lines: "key V" twice
+// switches the skin twice.
+TEST(InputScriptPlayer, RepeatedKeysArePressedOncePerLine) {
+    struct Case {
+        const char* script;
+        int vPresses;
+        int escapePresses;
+    };
+    const Case cases[] = {
+        {"key v\nkey v\nkey v", 3, 0},
+        {"key v\nwait 0.02\nkey v", 2, 0},
+        {"key v\nkey escape\nkey v", 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        engine::Application::MutableFacts().screenWidth = 540;
+        engine::Application::MutableFacts().screenHeight = 960;
+        InputScriptPlayer player(InputScript::Parse(c.script));
+        engine::Input input;
+        int v = 0, escape = 0;
+        for (int f = 0; f < 20; ++f) {
+            player.Feed(f / 60.0, input);
+            input.BeginFrame();
+            v += input.GetKeyDown(engine::KeyCode::V);
+            escape += input.GetKeyDown(engine::KeyCode::Escape);
+            input.EndFrame();
+        }
+        EXPECT_EQ(v, c.vPresses);
+        EXPECT_EQ(escape, c.escapePresses);
+        EXPECT_TRUE(player.finished());
+    }
+}
+
 // "clock" moves the front-end's device clock when its turn comes, between the commands around it.
 TEST(InputScriptPlayer, ClockCommandsMoveTheClockInTheirTurn) {
     InputScriptPlayer player(InputScript::Parse("clock 3600\nwait 1\nclock -1.5\nkey v"));

@@ -3,9 +3,11 @@
 # then each test executable whole in one process in a shuffled order. Then builds just the test
 # executables and the fuzz targets with clang (no debug information, to keep it quick), runs each
 # test executable whole in one shuffled process and each fuzz target over its seeds. Warnings are
-# errors in both builds. Each step says how long it took.
+# errors in every build; last, the plain Release build, where GCC reports some only at -O3. Each
+# step says how long it took.
 # CITY_JOBS caps the parallel jobs (several checkouts building side by side); CITY_TEST_SEED picks
-# the shuffle (default 1, so a failure repeats); CITY_TEST_CLANG=0 skips the clang half.
+# the shuffle (default 1, so a failure repeats); CITY_TEST_CLANG=0 skips the clang half and
+# CITY_TEST_RELEASE=0 the Release build.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/setup.sh"
@@ -87,5 +89,12 @@ if [ "${CITY_TEST_CLANG:-1}" != "0" ]; then
     fi
   done
   took "the fuzz targets over their seeds"
+fi
+# The plain Release build with warnings as errors: GCC reports some (a use after free) only at -O3.
+if [ "${CITY_TEST_RELEASE:-1}" != "0" ]; then
+  release_build="$root/build/release-werror"
+  cmake -S "$root" -B "$release_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCITY_WERROR=ON >/dev/null
+  cmake --build "$release_build" -j "$jobs"
+  took "the Release build with warnings as errors"
 fi
 echo "[test] all passed"

@@ -3,6 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Log.h"
+#include "game/core/BackButtonListener.h"
+#include "game/core/Services.h"
 #include "modules/analytics/AnalyticsModule.h"
 #include "modules/user_consent/AAdvertisingIdentifier.h"
 #include "modules/user_consent/LegalTerms.h"
@@ -32,6 +34,8 @@ engine::Routine AnalyticsInitialization::Run() {
     Brisk::UserConsent::LegalTerms& legalTerms = UserConsentModule::legalTerms();
     if (!legalTerms.consent()) {
         engine::Log::Info("[AnalyticsInitialization] Waiting for the legal terms to be accepted");
+        // The popup answers the back key itself; the popups beneath must not take the same press.
+        BackButtonListener::Hold hold(Services::Get<BackButtonListener>());
         co_await legalTerms.ShowPopupAsync();
         if (!legalTerms.consent()) {
             engine::Log::Warning(
@@ -51,6 +55,7 @@ engine::Routine AnalyticsInitialization::Run() {
     if (!personalizedAds.hasStoredAnswer()) {
         co_await engine::WaitUntil(
             [&initialization] { return AnalyticsModule::isInitialized() || initialization.isDone(); });
+        BackButtonListener::Hold hold(Services::Get<BackButtonListener>());
         co_await personalizedAds.ShowPopupAsync();
     }
     co_await initialization;

@@ -23,8 +23,23 @@ void BackButtonListener::Remove(BackButton* button) {
     m_buttons.erase(std::remove(m_buttons.begin(), m_buttons.end(), button), m_buttons.end());
 }
 
+BackButtonListener::Hold::Hold(BackButtonListener* listener) : m_listener(listener) {
+    if (listener) ++listener->m_holds;
+}
+
+BackButtonListener::Hold::~Hold() {
+    BackButtonListener* listener = m_listener.Get();
+    if (!listener) return;
+    --listener->m_holds;
+    listener->m_releasedFrame = engine::Engine::Get().frameCount();
+}
+
+bool BackButtonListener::held() const {
+    return m_holds > 0 || m_releasedFrame == engine::Engine::Get().frameCount();
+}
+
 void BackButtonListener::Update() {
-    if (m_buttons.empty()) return;
+    if (m_buttons.empty() || held()) return;
     if (m_needSorting) {
         HierarchicalSorting::SortByHierarchyInPlace(m_buttons, true);
         m_needSorting = false;

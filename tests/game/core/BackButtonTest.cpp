@@ -1,6 +1,9 @@
 // The back key goes to the topmost enabled back button; repeats within a second are swallowed.
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Input.h"
 #include "engine/scene/Scene.h"
@@ -71,6 +74,44 @@ TEST_F(BackButtonTest, SecondPressWithinASecondIsSwallowedNotPassedOn) {
     EXPECT_EQ(below, 0) << "a swallowed press goes nowhere else";
     PressBack(1.0f);
     EXPECT_EQ(top, 2);
+}
+
+// An overlay above every scene that answers the back key itself and lets go of the listener on it.
+class KeyOverlay : public engine::Component {
+public:
+    std::optional<Game::BackButtonListener::Hold> hold;
+
+protected:
+    void Update() override {
+        if (engine::Engine::Get().input().GetKeyDown(engine::KeyCode::Escape)) hold.reset();
+    }
+};
+
+TEST_F(BackButtonTest, AHeldListenerPassesNoPressOnNotEvenTheOneThatEndsTheHold) {
+    // Made before and after the listener, so that the overlay updates on either side of it.
+    for (const bool overlayFirst : {true, false}) {
+        SCOPED_TRACE(overlayFirst ? "overlay updates first" : "listener updates first");
+        TearDown();
+        Game::BackButtonListener* old = listener;
+        KeyOverlay* overlay = nullptr;
+        if (overlayFirst) overlay = engine::GameObject::Create("Overlay")->AddComponent<KeyOverlay>();
+        SetUp();
+        if (!overlayFirst) overlay = engine::GameObject::Create("Overlay")->AddComponent<KeyOverlay>();
+        engine::Object::Destroy(&old->gameObject());
+        int beneath = 0;
+        Game::BackButton* button = MakeButton("Beneath", beneath);
+        overlay->hold.emplace(listener);
+        engine.Frames(1, 2.0f);
+
+        PressBack(0.1f);
+        EXPECT_FALSE(overlay->hold.has_value()) << "the overlay took the press";
+        EXPECT_EQ(beneath, 0) << "the press that closed the overlay went on to the popup beneath";
+        PressBack(2.0f);
+        EXPECT_EQ(beneath, 1) << "once the overlay is gone, the back key works again";
+        engine::Object::Destroy(&button->gameObject());
+        engine::Object::Destroy(&overlay->gameObject());
+        engine.Frames(1, 0.1f);
+    }
 }
 
 TEST_F(BackButtonTest, DisabledButtonsLeaveTheListAndThePressGoesOn) {

@@ -1,22 +1,66 @@
 #!/usr/bin/env bash
-# Sets up, builds every target in Debug with sanitizers and runs every test.
+# Sets up, builds every target in Debug with sanitizers (GCC) and runs every test: each case alone,
+# then each test executable whole in one process in a shuffled order. Then builds the tests with
+# clang and runs them too. Warnings are errors in both builds.
+# CITY_JOBS caps the parallel jobs (several checkouts building side by side); CITY_TEST_SEED picks
+# the shuffle (default 1, so a failure repeats); CITY_TEST_CLANG=0 skips the clang half.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/setup.sh"
 bash "$root/scripts/format.sh" --check
 
-build="$root/build/debug"
 # ccache (when installed) shares compiled objects between checkouts of the tree.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
-# CITY_JOBS caps the parallel jobs (several checkouts building side by side).
 jobs="${CITY_JOBS:-$(nproc 2>/dev/null || echo 2)}"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCITY_SANITIZE=ON >/dev/null
-cmake --build "$build" -j "$jobs"
-
+seed="${CITY_TEST_SEED:-1}"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
+
+# Every test executable of a build, each run whole in one process, several at a time.
+run_whole() {
+  local build="$1"
+  local list
+  list="$(find "$build/tests" -maxdepth 1 -type f -name '*_tests' -perm -u+x | sort)"
+  echo "[test] each test executable of $(basename "$build") as one process (shuffle seed $seed)"
+  # shellcheck disable=SC2016
+  if ! printf '%s\n' $list | xargs -P "$jobs" -I{} sh -c \
+      'cd "$(dirname "$1")" && out="$("$1" --gtest_brief=1 --gtest_shuffle --gtest_random_seed="$2" 2>&1)" \
+       || { printf "%s\n" "$out" | tail -n 60; echo "[test] FAILED as one process: $1 (seed $2)"; exit 255; }' \
+      _ {} "$seed"; then
+    return 1
+  fi
+}
+
+# A parameterised case is named by its suite's name generator; a bare index is not a name.
+check_names() {
+  local build="$1"
+  local unnamed
+  unnamed="$(ctest --test-dir "$build" -N | sed -n 's/^ *Test *#[0-9]*: //p' | grep -E '/[0-9]+$' || true)"
+  if [ -n "$unnamed" ]; then
+    echo "[test] parameterised cases without a name (give the suite a name generator):"
+    echo "$unnamed"
+    return 1
+  fi
+}
+
+gcc_build="$root/build/debug"
+cmake -S "$root" -B "$gcc_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCITY_SANITIZE=ON -DCITY_WERROR=ON >/dev/null
+cmake --build "$gcc_build" -j "$jobs"
+check_names "$gcc_build"
+ctest --test-dir "$gcc_build" --output-on-failure -j "$jobs" --timeout 600
+run_whole "$gcc_build"
 
 # The browser build in headless Chromium, phone-sized (tests/web); it fails when Chromium is missing.
 bash "$root/scripts/web.sh"
 node "$root/tests/web/browser_test.mjs" "$root/build/web" "$root/build/web-test/phone.png"
+
+if [ "${CITY_TEST_CLANG:-1}" != "0" ]; then
+  clang_build="$root/build/clang"
+  CC=clang CXX=clang++ cmake -S "$root" -B "$clang_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCITY_WERROR=ON \
+    -DCITY_BENCH=OFF >/dev/null
+  echo "[test] building the tests with clang"
+  cmake --build "$clang_build" -j "$jobs"
+  ctest --test-dir "$clang_build" --output-on-failure -j "$jobs" --timeout 600
+  run_whole "$clang_build"
+fi
+echo "[test] all passed"

@@ -129,7 +129,7 @@ private:
     template <size_t... I>
     bool Assign(const std::array<engine::Component*, kCount>& found, std::index_sequence<I...>) {
         std::tuple<Ts*...> typed{dynamic_cast<Ts*>(found[I])...};
-        if (((std::get<I>(typed) == nullptr) || ...)) return false;
+        if ((!std::get<I>(typed) || ...)) return false;
         if constexpr (kCount == 1)
             m_current = std::get<0>(typed);
         else

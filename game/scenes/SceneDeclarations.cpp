@@ -11,8 +11,8 @@ namespace {
 
 // Few entries and lookups only on requests, so a list in declaration order is enough; the order
 // decides which start-up scene is first.
-std::vector<std::pair<TypeKey, SceneDeclaration>>& Table() {
-    static std::vector<std::pair<TypeKey, SceneDeclaration>> table;
+SceneDeclarations::Table& Declared() {
+    static SceneDeclarations::Table table;
     return table;
 }
 
@@ -36,17 +36,17 @@ std::string SceneTypeName(const std::type_info& pointerType) {
 }
 
 void SceneDeclarations::Add(TypeKey controllerType, SceneDeclaration declaration) {
-    for (auto& [type, existing] : Table()) {
+    for (auto& [type, existing] : Declared()) {
         if (type == controllerType) {
             existing = std::move(declaration);
             return;
         }
     }
-    Table().emplace_back(controllerType, std::move(declaration));
+    Declared().emplace_back(controllerType, std::move(declaration));
 }
 
 const SceneDeclaration* SceneDeclarations::Find(TypeKey controllerType) {
-    for (const auto& [type, declaration] : Table())
+    for (const auto& [type, declaration] : Declared())
         if (type == controllerType) return &declaration;
     return nullptr;
 }
@@ -74,9 +74,14 @@ const std::vector<TypeKey>& SceneDeclarations::PopupLocations(TypeKey controller
 }
 
 TypeKey SceneDeclarations::StartUpScene() {
-    for (const auto& [type, declaration] : Table())
+    for (const auto& [type, declaration] : Declared())
         if (declaration.options.startUp) return type;
     return nullptr;
+}
+
+SceneDeclarations::Table SceneDeclarations::Exchange(Table replacement) {
+    std::swap(Declared(), replacement);
+    return replacement;
 }
 
 }  // namespace Game

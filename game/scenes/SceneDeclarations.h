@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "game/core/TypeKey.h"
@@ -61,6 +62,11 @@ public:
     static const std::vector<TypeKey>& PopupLocations(TypeKey controllerType);
     // The first type declared as start-up, null when none.
     static TypeKey StartUpScene();
+
+    // Every declaration, in declaration order. Exchange puts another table in place and returns the
+    // one it replaces, so a test can declare scenes of its own and put the process's back after.
+    using Table = std::vector<std::pair<TypeKey, SceneDeclaration>>;
+    static Table Exchange(Table replacement);
 
 private:
     static void Add(TypeKey controllerType, SceneDeclaration declaration);

@@ -149,6 +149,16 @@ void SceneManagerWrapper::OnLoadCompleted(const engine::AsyncOperation& operatio
         engine::Log::Error(fmt::format("[Scenes] Scene '{}' could not be loaded from '{}'; request dropped.",
                                        request->typeName, request->loadedSceneName));
         m_scenesToShow.erase(request);
+    } else {
+        // Loaded, yet no controller took the request while it woke: the scene's file lacks it (a broken
+        // scene). Nothing could ever close such a popup, so it goes, and the queue moves on.
+        const bool onTop = request->loadSceneMode == engine::LoadSceneMode::Additive;
+        engine::Log::Error(fmt::format("[Scenes] Scene '{}' loaded without its controller '{}'; {}.",
+                                       request->loadedSceneName, request->typeName,
+                                       onTop ? "it is closed and the request dropped" : "request dropped"));
+        m_scenesToShow.erase(request);
+        if (onTop && operation.scene() != nullptr)
+            engine::Engine::Get().scenes().UnloadSceneAsync(operation.scene());
     }
     // The loaded report came while this load still counted as in progress; choose again now it is done.
     TryToShowNextScene();

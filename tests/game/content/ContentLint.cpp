@@ -714,7 +714,9 @@ private:
     }
 
     void LintGrids() {
-        for (const auto& [where, fields] : m_grids) {
+        for (const auto& [gridWhere, fields] : m_grids) {
+            // clang 14 cannot capture a structured binding in a lambda.
+            const std::string& where = gridWhere;
             int sizeX = 0, sizeY = 0;
             if (fields.contains("m_gridSize") && fields["m_gridSize"].is_array() &&
                 fields["m_gridSize"].size() == 2) {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/core/Object.h"
 #include "game/core/Services.h"
 
 namespace Game {
@@ -132,19 +133,12 @@ TEST_F(ServicesTest, ManyTypesKeepTheirOwnEntries) {
     CheckManyTypes(std::make_integer_sequence<int, 25>{});
 }
 
-// Needs the engine's object table, which the engine core links in.
-#if __has_include("engine/ObjectTable.h")
-#define CITY_TEST_ENGINE_OBJECTS 1
 class ServiceObject final : public engine::Object {
 public:
     ServiceObject() = default;
 };
-#endif
 
 TEST_F(ServicesTest, DestroyedEngineObjectCountsAsAbsentAlsoAfterItIsFreed) {
-#ifndef CITY_TEST_ENGINE_OBJECTS
-    GTEST_SKIP() << "engine object table not linked into this build";
-#else
     auto* destroyed = new ServiceObject();
     Services::Set<ServiceObject>(destroyed);
     ServiceObject* out = nullptr;
@@ -156,19 +150,28 @@ TEST_F(ServicesTest, DestroyedEngineObjectCountsAsAbsentAlsoAfterItIsFreed) {
     EXPECT_EQ(out, nullptr);
     EXPECT_EQ(Services::Get<ServiceObject>(), nullptr);
     EXPECT_FALSE(Services::Has<ServiceObject>());
-
-    // Freed while still registered; a new object may take over the freed slot (or address).
+    // The dead entry still names its own instance, so the owner's teardown can remove it; someone
+    // else's instance cannot.
+    ServiceObject other;
+    EXPECT_FALSE(Services::RemoveIfCurrent<ServiceObject>(&other));
+    EXPECT_TRUE(Services::RemoveIfCurrent<ServiceObject>(destroyed));
+    EXPECT_FALSE(Services::RemoveIfCurrent<ServiceObject>(destroyed)) << "already removed";
     delete destroyed;
+
+    // Freed while still registered: a new object may take over the freed slot (or address), and
+    // the stale entry must not hand it out.
+    auto* forgotten = new ServiceObject();
+    Services::Set<ServiceObject>(forgotten);
+    engine::Object::Destroy(forgotten);
+    delete forgotten;
     auto* successor = new ServiceObject();
     EXPECT_EQ(Services::Get<ServiceObject>(), nullptr);
-    // The dead entry still names its own instance, so the owner's teardown can remove it.
-    EXPECT_TRUE(Services::RemoveIfCurrent<ServiceObject>(destroyed));
+    EXPECT_FALSE(Services::TryGet(out));
 
     Services::Set<ServiceObject>(successor);
     EXPECT_EQ(Services::Get<ServiceObject>(), successor);
     Services::Set<ServiceObject>(nullptr);
     delete successor;
-#endif
 }
 
 }  // namespace

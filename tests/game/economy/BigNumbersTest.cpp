@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "engine/platform/Log.h"
 #include "game/economy/BigNumbers.h"
@@ -40,7 +41,13 @@ INSTANTIATE_TEST_SUITE_P(Examples, BigNumbersExamples,
                                            FormatCase{2.5e12f, "2.5aa", "2aa", "2500t"},       //
                                            FormatCase{1.5e21f, "1500ac", "1500ac", "1500ac"},  //
                                            FormatCase{0.0f, "0", "0", "0"}),
-                         [](const auto& info) { return "Value" + std::to_string(info.index); });
+                         // Named after the money text: "1.2k" runs as as_1_2k.
+                         [](const auto& info) {
+                             std::string name = std::string("as_") + info.param.currencyWithFractions;
+                             for (char& c : name)
+                                 if (c == '.') c = '_';
+                             return name;
+                         });
 
 TEST(BigNumbersFormat, SmallNumbersShowADecimalOnlyWhenBothFlagsAllowIt) {
     EXPECT_EQ(BigNumbers::Format(5.7f, true, true, 0), "5.7");

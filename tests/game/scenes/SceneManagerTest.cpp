@@ -82,7 +82,9 @@ bool HasLine(const engine::LogCapture& capture, engine::LogLevel level, const st
 
 class SceneManagerTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    // The scene declarations are the process's: these tests declare their own (City is the start-up
+    // scene here) and give the others back, so no test before or after sees the difference.
+    static void Declare() {
         using Game::SceneDeclarations;
         engine::TypeRegistry::RegisterComponent<CityController>("CityController");
         engine::TypeRegistry::RegisterComponent<OtherController>("OtherController");
@@ -105,6 +107,7 @@ protected:
     }
 
     void SetUp() override {
+        Declare();
         g_awoken.clear();
         g_settingsAtAwake.clear();
         g_popupsCloseThemselves = false;
@@ -132,6 +135,11 @@ protected:
         return object ? object->GetComponent<T>() : nullptr;
     }
 
+    // Made first and undone last, after the engine is gone.
+    struct OwnDeclarations {
+        Game::SceneDeclarations::Table process = Game::SceneDeclarations::Exchange({});
+        ~OwnDeclarations() { Game::SceneDeclarations::Exchange(std::move(process)); }
+    } m_ownDeclarations;
     testing_support::TempContent content;
     testing_support::TestEngine engine{content.path()};
 };
@@ -299,7 +307,8 @@ TEST_F(SceneManagerTest, RefusedRequestsAreLoggedAndTheQueueGoesOn) {
              Scenes::OpenPopup<PopupA>();
          },
          engine::LogLevel::Error,
-         "[Scenes] Scene 'EmptyPopup' was already loaded but was not deleted from the queue. Que pasa?",
+         "[Scenes] Scene 'Empty' loaded without its controller 'EmptyPopup'; it is closed and the request "
+         "dropped.",
          {"PopupA"}},
     };
     for (const RefusalCase& c : cases) {
@@ -313,6 +322,30 @@ TEST_F(SceneManagerTest, RefusedRequestsAreLoggedAndTheQueueGoesOn) {
         EXPECT_EQ(g_awoken, c.expectedOrder);
     }
     EXPECT_EQ(g_settingsAtAwake["OtherController"], std::optional<std::string>("kept"));
+}
+
+// A popup scene that loads without its controller would stay on screen with nothing to close it.
+TEST_F(SceneManagerTest, APopupSceneWithoutItsControllerIsClosedAndTheQueueMovesOn) {
+    engine::LogCapture capture;
+    Scenes::OpenPopup<EmptyPopup>();
+    engine.Frames(10);
+    EXPECT_FALSE(IsLoaded("Empty"));
+    EXPECT_FALSE(Scenes::IsQueuedOrOpen<EmptyPopup>()) << "a later request may try again";
+    EXPECT_TRUE(Scenes::NothingToShow());
+    EXPECT_EQ(capture.Count("Que pasa"), 0);
+    EXPECT_EQ(capture.Count("loaded without its controller"), 1) << "said once, not on every later choice";
+
+    Scenes::OpenPopup<PopupA>();
+    engine.Frames(5);
+    EXPECT_TRUE(IsLoaded("PopupA"));
+    EXPECT_EQ(manager().cachedOpenPopups(), std::vector<std::string>{"PopupA"});
+
+    // A switch keeps the scene it loaded (there is nothing else to show), only the request goes.
+    Scenes::SwitchTo<EmptyPopup>();
+    engine.Frames(5);
+    EXPECT_TRUE(IsLoaded("Empty"));
+    EXPECT_FALSE(IsLoaded("City"));
+    EXPECT_TRUE(Scenes::NothingToShow());
 }
 
 TEST_F(SceneManagerTest, NothingStartsWhileALoadIsInProgress) {

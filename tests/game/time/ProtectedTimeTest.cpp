@@ -122,7 +122,13 @@ TEST_P(TimeSkipRule, MoreThanTenSecondsEitherWayIsASkip) {
 INSTANTIATE_TEST_SUITE_P(Edges, TimeSkipRule,
                          ::testing::Values(SkipCase{0, false}, SkipCase{10'000, false},
                                            SkipCase{10'001, true}, SkipCase{-10'000, false},
-                                           SkipCase{-10'001, true}, SkipCase{86'400'000, true}));
+                                           SkipCase{-10'001, true}, SkipCase{86'400'000, true}),
+                         [](const auto& info) {
+                             const int64_t ahead = info.param.clockAheadMs;
+                             if (ahead == 0) return std::string("even");
+                             return (ahead > 0 ? "ahead_" : "behind_") + std::to_string(std::llabs(ahead)) +
+                                    "ms";
+                         });
 
 TEST(ProtectedTimeConversions, MillisecondsSinceTheEpochBothWays) {
     using namespace std::chrono;

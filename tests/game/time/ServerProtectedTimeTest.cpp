@@ -186,10 +186,15 @@ TEST_F(ServerProtectedTimeTest, GoodAnswerSetsAServerSyncPointThatFollowsRealTim
     EXPECT_EQ(ProtectedTimeHelpers::ToMs(clock->UtcNow()), kServerSeconds * 1000 + 5000);
 }
 
-class RejectedAnswer : public ServerProtectedTimeTest, public ::testing::WithParamInterface<std::string> {};
+struct RejectedBody {
+    const char* name;
+    const char* body;
+};
+
+class RejectedAnswer : public ServerProtectedTimeTest, public ::testing::WithParamInterface<RejectedBody> {};
 
 TEST_P(RejectedAnswer, ChangesNothingAndLogsNothing) {
-    server.Script({Answer{200, GetParam()}});
+    server.Script({Answer{200, GetParam().body}});
     const ServerProtectedTime::SyncPoint before = *clock->syncPoint();
     engine::LogCapture log;
     clock->SynchroniseTime();
@@ -202,11 +207,19 @@ TEST_P(RejectedAnswer, ChangesNothingAndLogsNothing) {
     EXPECT_EQ(AnnouncementsOf(clock), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bodies, RejectedAnswer,
-                         ::testing::Values("0", "-5", "abc", "123abc", "", "  ", "+5", "12 34", "0x10", "1e9",
-                                           "1800000000.5", "99999999999999999999",
-                                           // x1000 overflows int64; then the first second after 9999
-                                           "9223372036854776", "253402300800"));
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, RejectedAnswer,
+    ::testing::Values(RejectedBody{"zero", "0"}, RejectedBody{"negative", "-5"},
+                      RejectedBody{"letters", "abc"}, RejectedBody{"trailing_letters", "123abc"},
+                      RejectedBody{"empty", ""}, RejectedBody{"spaces_only", "  "},
+                      RejectedBody{"plus_sign", "+5"}, RejectedBody{"two_numbers", "12 34"},
+                      RejectedBody{"hexadecimal", "0x10"}, RejectedBody{"exponent", "1e9"},
+                      RejectedBody{"fraction", "1800000000.5"},
+                      RejectedBody{"too_many_digits", "99999999999999999999"},
+                      // x1000 overflows int64; then the first second after 9999
+                      RejectedBody{"milliseconds_overflow", "9223372036854776"},
+                      RejectedBody{"after_year_9999", "253402300800"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ServerSeconds, DigitsWithSurroundingWhitespaceAreAccepted) {
     struct Case {

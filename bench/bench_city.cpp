@@ -229,7 +229,8 @@ struct Row {
     Series drawWorld, drawInterface;  // the two parts of playerDraw
     std::string popup;
     bool hasPlayer = false;
-    bool incidents = false;  // everything on fire, crimes and damaged roads before measuring
+    bool incidents = false;     // everything on fire, crimes and damaged roads before measuring
+    int64_t groundRedraws = 0;  // measured frames that painted the kept ground layer again
 };
 
 // The busiest the incidents get: every house burning, crimes on the roads, damaged segments; then
@@ -296,7 +297,9 @@ void RunPlayer(const City& city, const fs::path& data, int64_t utcMs, int frames
             for (int i = 0; i < kWarmFrames; ++i) frame(false);  // the drawing caches catch up
         }
         row.popup = PopupOnScreen();
+        const int64_t redraws = drawer->groundRedraws();
         for (int i = 0; i < frames; ++i) frame(true);
+        row.groundRedraws = drawer->groundRedraws() - redraws;
         row.hasPlayer = true;
     }
     fs::remove_all(copy);
@@ -322,9 +325,11 @@ void PrintRows(const std::vector<Row>& rows) {
     std::printf("\ndrawing, world and interface apart (median / max ms):\n");
     for (const Row& r : rows)
         if (r.hasPlayer)
-            std::printf("  %-8s %-22s world %7.3f / %7.3f   interface %7.3f / %7.3f\n", r.city.c_str(),
-                        r.state.c_str(), r.drawWorld.Median(), r.drawWorld.Max(), r.drawInterface.Median(),
-                        r.drawInterface.Max());
+            std::printf(
+                "  %-8s %-22s world %7.3f / %7.3f   interface %7.3f / %7.3f   ground painted in %lld/%zu\n",
+                r.city.c_str(), r.state.c_str(), r.drawWorld.Median(), r.drawWorld.Max(),
+                r.drawInterface.Median(), r.drawInterface.Max(), static_cast<long long>(r.groundRedraws),
+                r.drawWorld.ms.size());
     std::printf(
         "\nallocations: median per frame; frames that allocated at all, and the most in one frame:\n");
     for (const Row& r : rows) {

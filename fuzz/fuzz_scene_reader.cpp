@@ -1,6 +1,9 @@
 // Feeds arbitrary bytes to the scene reader: it must log and skip, never crash or leak.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -51,11 +54,22 @@ public:
     }
 };
 
+// A data folder of this process's own, removed at exit: other checkouts fuzz on this machine too.
+struct DataFolder {
+    std::string path =
+        (std::filesystem::temp_directory_path() / ("city-fuzz-data-" + std::to_string(::getpid()))).string();
+    ~DataFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
 engine::Engine& TheEngine() {
+    static const DataFolder data;
     static std::unique_ptr<engine::Engine> engine = [] {
         engine::EngineConfig config;
         config.echoLogToStderr = false;
-        config.facts.persistentDataPath = "/tmp/city-fuzz-data";
+        config.facts.persistentDataPath = data.path;
         config.randomSeed = 1;
         engine::TypeRegistry::RegisterComponent<FuzzProbe>("FuzzProbe");
         return engine::Engine::Create(config);

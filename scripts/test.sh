@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds every target in Debug with sanitizers (GCC) and runs every test: each case alone,
-# then each test executable whole in one process in a shuffled order. Then builds the tests with
-# clang and runs them too. Warnings are errors in both builds.
+# then each test executable whole in one process in a shuffled order. Then builds just the test
+# executables with clang (no debug information, to keep it quick) and runs each whole in one
+# shuffled process. Warnings are errors in both builds. Each step says how long it took.
 # CITY_JOBS caps the parallel jobs (several checkouts building side by side); CITY_TEST_SEED picks
 # the shuffle (default 1, so a failure repeats); CITY_TEST_CLANG=0 skips the clang half.
 set -euo pipefail
@@ -13,6 +14,11 @@ bash "$root/scripts/format.sh" --check
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 jobs="${CITY_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 seed="${CITY_TEST_SEED:-1}"
+step_start=$SECONDS
+took() {
+  echo "[test] $1 took $((SECONDS - step_start)) s"
+  step_start=$SECONDS
+}
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
@@ -46,21 +52,26 @@ check_names() {
 gcc_build="$root/build/debug"
 cmake -S "$root" -B "$gcc_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCITY_SANITIZE=ON -DCITY_WERROR=ON >/dev/null
 cmake --build "$gcc_build" -j "$jobs"
+took "setting up and the GCC build"
 check_names "$gcc_build"
 ctest --test-dir "$gcc_build" --output-on-failure -j "$jobs" --timeout 600
+took "each GCC test alone"
 run_whole "$gcc_build"
+took "the GCC test executables whole"
 
 # The browser build in headless Chromium, phone-sized (tests/web); it fails when Chromium is missing.
 bash "$root/scripts/web.sh"
 node "$root/tests/web/browser_test.mjs" "$root/build/web" "$root/build/web-test/phone.png"
+took "the browser build and its test"
 
 if [ "${CITY_TEST_CLANG:-1}" != "0" ]; then
   clang_build="$root/build/clang"
   CC=clang CXX=clang++ cmake -S "$root" -B "$clang_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCITY_WERROR=ON \
-    -DCITY_BENCH=OFF >/dev/null
+    -DCITY_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG=-O0 >/dev/null
   echo "[test] building the tests with clang"
-  cmake --build "$clang_build" -j "$jobs"
-  ctest --test-dir "$clang_build" --output-on-failure -j "$jobs" --timeout 600
+  cmake --build "$clang_build" -j "$jobs" --target city_tests
+  took "the clang build of the tests"
   run_whole "$clang_build"
+  took "the clang test executables whole"
 fi
 echo "[test] all passed"

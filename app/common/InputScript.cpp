@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "engine/platform/Log.h"
@@ -26,11 +27,13 @@ std::vector<std::string_view> Split(std::string_view line) {
     return words;
 }
 
+// Finite as the float a coordinate, distance or wheel step is kept in, too.
 bool ParseFloat(std::string_view word, double& out) {
     const std::string copy(word);
     char* end = nullptr;
     out = std::strtod(copy.c_str(), &end);
-    return !copy.empty() && end && *end == '\0' && std::isfinite(out);
+    return !copy.empty() && end && *end == '\0' && std::isfinite(out) &&
+           std::fabs(out) <= std::numeric_limits<float>::max();
 }
 
 std::string Lower(std::string_view s) {

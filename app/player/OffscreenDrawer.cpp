@@ -56,6 +56,10 @@ OffscreenDrawer::~OffscreenDrawer() {
     }
 }
 
+int64_t OffscreenDrawer::groundRedraws() const {
+    return m_world->groundRedraws();
+}
+
 void OffscreenDrawer::DrawWorld() {
     m_world->Draw(m_renderer->sdl(), m_width, m_height);
     SDL_RenderFlush(m_renderer->sdl());

@@ -2,6 +2,7 @@
 // The offscreen player's drawing without its loop, for benchmarks and tests that drive the engine
 // themselves: SDL started with its dummy video driver, a software renderer on a surface, the
 // sprites, the text renderer and the two drawers. Draw() draws one frame as the player does.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,8 @@ public:
     void DrawInterface();
     void Present();
     Renderer& renderer() { return *m_renderer; }
+    // How often the kept ground layer was painted again (the camera moved or the ground changed).
+    int64_t groundRedraws() const;
 
 private:
     OffscreenDrawer() = default;

@@ -117,9 +117,15 @@ constexpr int MaxRing() {
 
 // Plain colour through the white texel: the triangles' own copies of their vertices with texture
 // coordinates 0, since SDL refuses a whole call when any vertex's lie outside 0..1 (and plain colour
-// has none that mean anything). Kept between frames, so steady frames allocate nothing.
+// has none that mean anything). Kept between frames, so steady frames allocate nothing; textured
+// commands borrow it too.
 std::vector<SDL_Vertex>& WhiteVertices() {
     static std::vector<SDL_Vertex> scratch;
+    return scratch;
+}
+
+std::vector<int>& TexturedIndices() {
+    static std::vector<int> scratch;
     return scratch;
 }
 
@@ -181,6 +187,32 @@ bool RectanglePair(const DrawList& list, const int* t, SDL_Rect& rect) {
     const int top = static_cast<int>(y0), bottom = static_cast<int>(y1);
     rect = {left, top, right - left, bottom - top};
     return true;
+}
+
+// Whether SDL's software renderer would take the triangle `cur` after `prev` for the other half of
+// an upright rectangle: they share exactly two corners, and its own test (which also passes slivers
+// and pairs that are no rectangle) finds the two others on a rectangle's corners, all of one colour.
+// It then fills that as a rectangle and blends the rest of the call, which for plain colour makes
+// and frees a surface per triangle; such a pair is handed over in two calls instead.
+bool SdlWouldPair(const DrawList& list, const int* prev, const int* cur) {
+    int shared = 0;
+    for (int j = 0; j < 3; ++j) shared += prev[j] == cur[0] || prev[j] == cur[1] || prev[j] == cur[2];
+    if (shared != 2) return false;
+    const auto v = [&](int k) -> const DrawVertex& { return list.vertices[static_cast<size_t>(k)]; };
+    const int k0 = cur[0], k1 = cur[1], k2 = cur[2];
+    const auto upLeft = [&](int a, int b) { return v(a).x <= v(b).x && v(a).y <= v(b).y; };
+    const auto downRight = [&](int a, int b) { return v(a).x >= v(b).x && v(a).y >= v(b).y; };
+    const int a = upLeft(k0, k1) ? (upLeft(k0, k2) ? k0 : k2) : (upLeft(k1, k2) ? k1 : k2);
+    const int b = downRight(k0, k1) ? (downRight(k0, k2) ? k0 : k2) : (downRight(k1, k2) ? k1 : k2);
+    const auto other = [&](const int* t) {
+        return t[0] != a && t[0] != b ? t[0] : (t[1] != a && t[1] != b ? t[1] : t[2]);
+    };
+    const int c = other(cur), c2 = other(prev);
+    const auto corner = [&](int k) {
+        return (v(a).x == v(k).x && v(b).y == v(k).y) || (v(a).y == v(k).y && v(b).x == v(k).x);
+    };
+    return corner(c) && corner(c2) && SameColor(v(a), v(b)) && SameColor(v(a), v(c)) &&
+           SameColor(v(a), v(c2));
 }
 
 // Fans of one colour over a convex polygon (a disc, a rounded panel, its shadow) cut again into
@@ -267,6 +299,31 @@ const int* Untangled(const DrawList& list, const int* indices, int& count) {
     return out.data();
 }
 
+// A textured command with its own copy of the vertices it uses. SDL checks the texture
+// coordinates of every vertex it is given and draws nothing of the call when one lies outside
+// 0..1, so handed the whole list, one stray coordinate anywhere (a polygon's stroke, a radial
+// fill's float error) would take every text and icon of the frame with it. Its own coordinates
+// are held to 0..1, which is where a texture ends anyway.
+void SubmitTextured(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Vertex* vertices,
+                    const int* indices, int count) {
+    if (count <= 0) return;
+    int lo = indices[0], hi = indices[0];
+    for (int i = 1; i < count; ++i) {
+        lo = std::min(lo, indices[i]);
+        hi = std::max(hi, indices[i]);
+    }
+    std::vector<SDL_Vertex>& own = WhiteVertices();
+    own.assign(vertices + lo, vertices + hi + 1);
+    for (SDL_Vertex& v : own) {
+        v.tex_coord.x = std::clamp(v.tex_coord.x, 0.0f, 1.0f);
+        v.tex_coord.y = std::clamp(v.tex_coord.y, 0.0f, 1.0f);
+    }
+    std::vector<int>& rebased = TexturedIndices();
+    rebased.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) rebased[static_cast<size_t>(i)] = indices[i] - lo;
+    SDL_RenderGeometry(renderer, texture, own.data(), static_cast<int>(own.size()), rebased.data(), count);
+}
+
 }  // namespace
 
 // The shared vertices are laid out as SDL's, so they go over as they are.
@@ -300,15 +357,21 @@ void Renderer::Submit(SDL_Renderer* renderer, const DrawList& list, size_t first
         const int* indices = list.indices.data() + command.firstIndex;
         int count = static_cast<int>(command.indexCount);
         if (!texture && white) indices = Untangled(list, indices, count);
-        if (texture || !command.blend || !white) {
+        if (texture) {
             SDL_SetRenderDrawBlendMode(renderer, command.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-            SDL_RenderGeometry(renderer, texture, vertices, vertexCount, indices, count);
+            SubmitTextured(renderer, texture, vertices, indices, count);
             continue;
         }
-        // Blended plain colour, in order: rectangles of one colour are filled as rectangles (as
-        // SDL would), other triangles that are opaque anyway go straight into the target (blending
-        // them gives the same pixels), and the see-through rest are tinted white texels. No
-        // triangle is left for SDL's own fallback, which makes and frees a surface per triangle.
+        if (!white) {
+            SDL_SetRenderDrawBlendMode(renderer, command.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+            SDL_RenderGeometry(renderer, nullptr, vertices, vertexCount, indices, count);
+            continue;
+        }
+        // Plain colour, in order: rectangles of one colour are filled as rectangles (as SDL would),
+        // other triangles that are opaque go straight into the target (blending them gives the same
+        // pixels), and the see-through rest are tinted white texels. No triangle is left for SDL's
+        // own fallback, which makes and frees a surface per triangle; an opaque command takes the
+        // same way, since after one rectangle of its own finding SDL blends the rest of the call.
         const auto opaque = [&](int t) {
             return list.vertices[static_cast<size_t>(indices[t])].a == 255 &&
                    list.vertices[static_cast<size_t>(indices[t + 1])].a == 255 &&
@@ -333,10 +396,11 @@ void Renderer::Submit(SDL_Renderer* renderer, const DrawList& list, size_t first
             }
             if (t == runStart) {
                 runOpaque = opaque(t);
-            } else if (opaque(t) != runOpaque) {
+            } else if (opaque(t) != runOpaque ||
+                       (runOpaque && SdlWouldPair(list, indices + t - 3, indices + t))) {
                 flush(t);
                 runStart = t;
-                runOpaque = !runOpaque;
+                runOpaque = opaque(t);
             }
             t += 3;
         }

@@ -33,9 +33,10 @@ public:
     // True when the size changed.
     bool Resize(int width, int height);
 
-    // Submits a list of the shared drawing code: one SDL_RenderGeometry per command, commands
-    // [first, end) only when given. On a renderer made here, plain-colour blended triangles go
-    // through a white texture: SDL's software renderer would otherwise make and free a surface the
+    // Submits a list of the shared drawing code, commands [first, end) only when given. A textured
+    // command goes with its own vertices, texture coordinates held to 0..1 (SDL draws nothing of a
+    // call in which any vertex's lie outside). On a renderer made here, plain-colour blended
+    // triangles stay away from SDL's software fallback, which would make and free a surface the
     // size of each triangle's box, every frame.
     static void Submit(SDL_Renderer* renderer, const DrawList& list, size_t first = 0, size_t end = SIZE_MAX);
 

@@ -20,7 +20,7 @@ public:
     AssetContext(std::string file, ResourceCache& cache) : m_file(std::move(file)), m_cache(cache) {}
     void Error(std::string_view message) override {
         std::string path;
-        for (const std::string& part : m_path) path += (path.empty() ? "" : "/") + part;
+        for (const std::string_view part : m_path) (path += path.empty() ? "" : "/") += part;
         Log::Error(fmt::format("[Data] {}: object '{}', field '{}': {}", m_file, m_type, path, message));
     }
     Object* ResolveLocal(int) override { return nullptr; }  // assets have no objects of their own
@@ -45,7 +45,7 @@ public:
 private:
     std::string m_file;
     ResourceCache& m_cache;
-    std::vector<std::string> m_path;
+    std::vector<std::string_view> m_path;  // names owned by the document being read
 };
 }  // namespace
 

@@ -30,7 +30,7 @@ public:
         if (!m_component.empty()) where += fmt::format(", component '{}'", m_component);
         if (!m_fieldPath.empty()) {
             std::string path;
-            for (const std::string& part : m_fieldPath) path += (path.empty() ? "" : "/") + part;
+            for (const std::string_view part : m_fieldPath) (path += path.empty() ? "" : "/") += part;
             where += fmt::format(", field '{}'", path);
         }
         Log::Error(where + ": " + std::string(message));
@@ -86,7 +86,7 @@ private:
     ResourceCache& m_resources;
     std::map<int, Object*> m_ids;
     std::string m_object, m_component;
-    std::vector<std::string> m_fieldPath;
+    std::vector<std::string_view> m_fieldPath;  // names owned by the document being read
 };
 
 struct PendingFields {

@@ -3,6 +3,7 @@
 // `<color=#RRGGBB>` / `<color=#RRGGBBAA>` ... `</color>` colours the runs between (nested tags
 // stack; an unclosed one lasts to the end). Any other or malformed tag stays literal text.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/ui/Graphic.h"
@@ -22,6 +23,9 @@ class Text final : public Graphic {
 public:
     const std::string& text() const { return m_text; }
     void SetText(std::string text);
+    // The same, copying into the text's own storage: a label refreshed now and then allocates
+    // nothing once its storage has grown.
+    void AssignText(std::string_view text) { m_text.assign(text); }
     int fontSize() const { return m_fontSize; }
     // At least 1; smaller values are refused with a log line.
     void SetFontSize(int size);

@@ -216,7 +216,9 @@ float HouseGrid::AnimationDelay() const {
 }
 
 void HouseGrid::RebuildUpgradeMatrix() {
-    m_upgradeMatrix.clear();
+    // Emptied, not cleared: the lists keep their storage, so a pass allocates nothing. A size whose
+    // list stays empty is the same as no entry (no candidates, nothing happens).
+    for (auto& entry : m_upgradeMatrix) entry.second.clear();
     if (!m_content) return;
     const auto& allowed = m_content->allowedConfigs;
     for (size_t i = 0; i < allowed.size(); ++i) {
@@ -252,7 +254,10 @@ void HouseGrid::TryToUpgradeCell(const HouseCell& cell, const std::vector<const 
                                  bool animated) {
     HouseSlot* origin = cell.slot.Get();
     if (candidates.empty() || !origin) return;
-    std::vector<const HouseConfig*> order = candidates;
+    // Only read before the first change below, which ends the call: a listener reaching this grid
+    // again cannot disturb the walk.
+    std::vector<const HouseConfig*>& order = m_candidateOrder;
+    order.assign(candidates.begin(), candidates.end());
     SeededShuffle(order, WrappingCellSeed(cell.position, m_seed));
     for (const HouseConfig* upgrade : order) {
         // Kinds of one size share a target list, which can hold the cell's own kind; turning a house
@@ -301,11 +306,10 @@ bool HouseGrid::CanUpgradeCell(const HouseCell& cell, const HouseConfig& upgrade
         }
     }
     if (!m_content) return true;
-    m_existingConfigsCount.clear();
+    // Only the count of this kind matters: counted in place, so a pass allocates nothing.
+    int existing = 0;
     for (const HouseCell& c : m_cells)
-        if (const HouseSlot* slot = c.slot.Get(); slot && slot->config())
-            ++m_existingConfigsCount[slot->config()];
-    const int existing = m_existingConfigsCount[&upgrade];
+        if (const HouseSlot* slot = c.slot.Get(); slot && slot->config() == &upgrade) ++existing;
     for (const AllowedConfig& allowed : m_content->allowedConfigs)
         if (allowed.config.get() == &upgrade && allowed.limit >= 1 && existing >= allowed.limit) return false;
     return true;

@@ -113,8 +113,9 @@ private:
         }
     };
     std::map<Vector3Int, std::vector<const HouseConfig*>, BlockSizeOrder> m_upgradeMatrix;
-    // Recounted from the cells whenever a merge is checked.
-    mutable std::map<const HouseConfig*, int> m_existingConfigsCount;
+    std::vector<const HouseConfig*> m_candidateOrder;  // TryToUpgradeCell's shuffled copy, kept
+    // How many houses of each kind the set-up placed (merges count the cells in place).
+    std::map<const HouseConfig*, int> m_existingConfigsCount;
     float m_nextUpgradeTimer = 0;
     int m_seed = 0;
     std::vector<std::pair<engine::Ref<HouseSlot>, int>> m_levelListeners;

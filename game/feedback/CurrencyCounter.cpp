@@ -84,13 +84,15 @@ void CurrencyCounter::Refresh() {
         income->SetText("+" + BigNumbers::FormatCurrency(currency->GetMoneyIncomePerSecond(), true) + "/s");
     if (engine::Text* value = m_valueText.Get()) {
         const std::string amount = BigNumbers::FormatCurrency(currency->GetMoneyAmount(), true);
-        std::string text = m_valueFormat;
+        // Built in a kept buffer: the format with its icon is too long to fit a string's own space.
+        std::string& text = m_valueBuffer;
+        text.assign(m_valueFormat);
         const size_t at = text.find("{0}");
         if (at == std::string::npos)
             text += amount;  // a format without the placeholder still shows the money
         else
             text.replace(at, 3, amount);
-        value->SetText(text);
+        value->AssignText(text);
     }
 }
 

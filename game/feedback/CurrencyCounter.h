@@ -38,6 +38,7 @@ private:
     engine::Ref<engine::Text> m_incomeText;
     // "{0}" stands for the amount, so a scene can put a coin icon beside it.
     std::string m_valueFormat = "{0}";
+    std::string m_valueBuffer;
     float m_updateInterval = 2;
     engine::Ref<engine::GameObject> m_moneySpentContainer;
     std::string m_moneySpentClip = VisualAnimation::kMoneyChanged;

@@ -59,12 +59,24 @@ void BurningHouseLogic::ChangeBuildersAssigned(int delta) {
 }
 
 void BurningHouseLogic::ChangeExtinguishingCars(int delta) {
+    Wake();
     const int before = m_extinguishingCars;
     m_extinguishingCars = std::max(0, m_extinguishingCars + delta);
     if (before == 0 && m_extinguishingCars > 0) m_timer = IncidentHelpers::RandomIn(m_timeToExtinguish);
 }
 
+void BurningHouseLogic::Wake() {
+    SetUpdatesActive(true);
+}
+
+void BurningHouseLogic::ParkWhenIdle() {
+    if (m_fireLevel > 0 || m_immunityTimer > 0) return;
+    if (const BurningVisuals* visuals = m_visuals.Get(); visuals && visuals->isAnimating()) return;
+    SetUpdatesActive(false);
+}
+
 void BurningHouseLogic::SetVisualLevel() {
+    Wake();
     if (BurningVisuals* visuals = m_visuals.Get()) visuals->SetFireLevel(m_fireLevel, m_maxFireLevel);
     NotifyStateChanged();
 }
@@ -79,6 +91,7 @@ void BurningHouseLogic::StartBurning() {
 
 void BurningHouseLogic::StopBurning() {
     if (!isBurning()) return;
+    Wake();
     m_fireLevel = 0;
     SetVisualLevel();
     m_immunityTimer = m_immunityTime;
@@ -86,6 +99,7 @@ void BurningHouseLogic::StopBurning() {
 
 bool BurningHouseLogic::Rebuild() {
     if (!m_isBurnt) return false;
+    Wake();
     m_isBurnt = false;
     ++IncidentStats::Current().housesRebuilt;
     if (BurningVisuals* visuals = m_visuals.Get()) visuals->SetBurnt(false);
@@ -101,6 +115,7 @@ void BurningHouseLogic::OnClick() {
 }
 
 void BurningHouseLogic::PutOut() {
+    Wake();
     m_immunityTimer = m_immunityTime;
     ++IncidentStats::Current().firesPutOut;
     if (CoinSpawner* spawner = ObjectTracker::GetAny<CoinSpawner>())
@@ -113,6 +128,7 @@ void BurningHouseLogic::Update() {
     if (BurningVisuals* visuals = m_visuals.Get(); visuals && visuals->isAnimating()) visuals->Tick(dt);
     if (m_fireLevel <= 0) {
         if (m_immunityTimer > 0) m_immunityTimer -= dt;
+        ParkWhenIdle();
         return;
     }
     m_timer -= dt;

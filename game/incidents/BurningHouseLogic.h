@@ -59,6 +59,10 @@ protected:
     void Update() override;
 
 private:
+    // Most houses never burn: a house with no fire, no immunity left and still flames is taken off
+    // the frame's update walk (keeping its place) until something changes its fire.
+    void Wake();
+    void ParkWhenIdle();
     void SetVisualLevel();
     void PutOut();
 

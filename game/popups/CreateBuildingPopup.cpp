@@ -120,11 +120,15 @@ bool CreateBuildingPopup::SelectBuildingOptions(const std::string& slotId, bool 
         std::vector<const BuildingConfig*> remaining = candidates;
         for (const auto& card : {m_leftCard, m_rightCard})
             if (const CreateBuildingPopupCard* c = card.Get()) std::erase(remaining, c->buildingConfig());
-        // Too few types to leave the ones on show out: offering them again beats offering nothing.
-        if (remaining.size() >= 2)
-            candidates = std::move(remaining);
-        else
+        // Too few types to leave the ones on show out: the new ones come first, then those on show,
+        // which beats offering nothing (or the same two again).
+        if (remaining.size() < 2) {
             engine::Log::Warning("CreateBuildingPopup: too few building types to shuffle to new offers");
+            for (const BuildingConfig* candidate : candidates)
+                if (std::find(remaining.begin(), remaining.end(), candidate) == remaining.end())
+                    remaining.push_back(candidate);
+        }
+        candidates = std::move(remaining);
     }
 
     const BuildingSlot* slot = nullptr;

@@ -3,11 +3,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "app/drawing/DrawList.h"
 #include "app/player/InterfaceDrawer.h"
 #include "app/player/Renderer.h"
 #include "app/player/SpriteSheet.h"
@@ -226,6 +228,35 @@ TEST_F(DrawCacheTest, SeeThroughPlainColourCostsSdlNoAllocationAndBlendsAsBefore
     const uint32_t middle = m_renderer->PixelAt(135, kHeight - 200);
     EXPECT_EQ(middle >> 24, 255u);
     EXPECT_NEAR(static_cast<int>((middle >> 16) & 255), 230, 2);
+}
+
+TEST_F(DrawCacheTest, AStrayTextureCoordinateElsewhereInTheListKeepsTheTexturedQuads) {
+    // A red picture, and a list in which a plain triangle (its texture coordinates mean nothing)
+    // carries coordinates far outside 0..1 before a textured quad.
+    SDL_Texture* red =
+        SDL_CreateTexture(m_renderer->sdl(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 2, 2);
+    const uint32_t texels[4] = {0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu};  // RGBA bytes: red
+    SDL_UpdateTexture(red, nullptr, texels, 8);
+    App::DrawList list;
+    const auto vertex = [](float x, float y, float u, float v) {
+        return App::DrawVertex{x, y, 0, 0, 255, 255, u, v};
+    };
+    list.SetState(nullptr, true);
+    const int plain[3] = {0, 1, 2};
+    list.vertices = {vertex(0, 0, 5, -3), vertex(50, 0, 9, 9), vertex(0, 50, -7, 2)};
+    list.AddIndices(plain, 3, 0);
+    list.SetState(red, true);
+    for (const auto& [x, y, u, v] :
+         {std::array<float, 4>{100, 100, 0, 0}, {200, 100, 1, 0}, {200, 200, 1, 1}, {100, 200, 0, 1}})
+        list.vertices.push_back({x, y, 255, 255, 255, 255, u, v});
+    const int quad[6] = {0, 1, 2, 0, 2, 3};
+    list.AddIndices(quad, 6, 3);
+    SDL_SetRenderDrawColor(m_renderer->sdl(), 255, 255, 255, 255);
+    SDL_RenderClear(m_renderer->sdl());
+    App::Renderer::Submit(m_renderer->sdl(), list);
+    EXPECT_EQ(m_renderer->PixelAt(150, 150) >> 8, 0xFF0000u) << "the quad's picture";
+    EXPECT_EQ(m_renderer->PixelAt(10, 10) >> 8, 0x0000FFu) << "the plain triangle";
+    SDL_DestroyTexture(red);
 }
 
 TEST_F(DrawCacheTest, ShapesWhoseBoundsAreOffScreenAreSkippedWhole) {

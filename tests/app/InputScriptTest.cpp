@@ -98,6 +98,10 @@ TEST(InputScript, BadLinesAreLoggedWithTheirLineNumberAndSkipped) {
         {"tap x 2", "not a finite number"},
         {"tap 1e999 2", "not a finite number"},
         {"tap nan 2", "not a finite number"},
+        // Finite as a double, endless as the float a coordinate is kept in (found by fuzzing).
+        {"tap 1e62 2", "not a finite number"},
+        {"pinch 1 2 3 1e39 1", "not a finite number"},
+        {"wheel -1e39", "not a finite number"},
         {"wait -1", "outside 0.."},
         {"wait 99999999", "outside 0.."},
         {"drag 1 2 3 4 -0.5", "outside 0.."},

@@ -122,10 +122,17 @@ TEST_F(PreferencesTest, DeleteKeyAndDeleteAllAreFlushedLikeAnyChange) {
         prefs.SetInt("after", 4);  // set after DeleteAll in the same flush survives it
         ASSERT_TRUE(prefs.Save());
     }
+    {
+        engine::Preferences prefs(DbPath());
+        EXPECT_FALSE(prefs.HasKey("b"));
+        EXPECT_FALSE(prefs.HasKey("c"));
+        EXPECT_EQ(prefs.GetInt("after"), 4);
+        // Deleting everything is a change of its own, with no other change in the same flush.
+        prefs.DeleteAll();
+        ASSERT_TRUE(prefs.Save());
+    }
     engine::Preferences prefs(DbPath());
-    EXPECT_FALSE(prefs.HasKey("b"));
-    EXPECT_FALSE(prefs.HasKey("c"));
-    EXPECT_EQ(prefs.GetInt("after"), 4);
+    EXPECT_FALSE(prefs.HasKey("after"));
 }
 
 TEST_F(PreferencesTest, ReadingAnotherTypeGivesTheDefault) {
@@ -321,6 +328,21 @@ TEST(DocumentPreferencesTest, EveryValueSurvivesACommitAndReopen) {
     EXPECT_FALSE(prefs->HasKey("gone"));
     EXPECT_EQ(prefs->GetString("pi", "d"), "d");  // another type gives the default
     EXPECT_EQ(slots.texts.size(), 1u);            // one document, nothing else
+}
+
+TEST(DocumentPreferencesTest, DeletingEveryValueAloneIsSaved) {
+    MemorySlots slots;
+    {
+        auto prefs = slots.Open();
+        prefs->SetInt("money", 10);
+        prefs->SetString("name", "city");
+        ASSERT_TRUE(prefs->Save());
+        prefs->DeleteAll();
+        ASSERT_TRUE(prefs->Save());
+    }
+    auto prefs = slots.Open();
+    EXPECT_FALSE(prefs->HasKey("money"));
+    EXPECT_FALSE(prefs->HasKey("name"));
 }
 
 TEST(DocumentPreferencesTest, FailedWriteKeepsTheLastDocumentAndRetriesLater) {

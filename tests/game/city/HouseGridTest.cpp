@@ -10,6 +10,7 @@
 #include "game/city/HouseGrid.h"
 #include "game/city/HouseSlot.h"
 #include "game/city/HousesStateUpdater.h"
+#include "game/city/IHouseAccidentState.h"
 #include "tests/game/city/CityFixture.h"
 
 namespace {
@@ -70,6 +71,13 @@ protected:
             text += std::to_string(cell.position.x) + std::to_string(cell.position.y) +
                     Kind(cell.slot.Get()) + " ";
         return text;
+    }
+    // Every cell at exactly this influence, as if the buildings around gave it; the grid's next
+    // frame runs a pass.
+    static void SetAllInfluence(const Game::HouseGrid& grid, float influence) {
+        for (const Game::HouseCell& cell : grid.cells())
+            if (Game::HouseSlot* slot = cell.slot.Get())
+                slot->SetBuildingsInfluence({influence, 1, {}}, false, 0);
     }
     static int CountKind(const Game::HouseGrid& grid, const std::string& kind) {
         return static_cast<int>(
@@ -174,6 +182,80 @@ TEST_F(HouseGridTest, TwoByTwoNeedsAllFourCellsPresentAndStrong) {
             EXPECT_EQ(CountKind(*grid, "-"), 3) << "the covered cells carry no kind";
             EXPECT_EQ(grid->HousesAmount(), 1);
             EXPECT_EQ(grid->HouseInCell(1, 1), grid->GetCell({0, 0}));
+        }
+        engine::Object::Destroy(&grid->gameObject());
+        Frames();
+    }
+}
+
+TEST_F(HouseGridTest, ABigHouseStandsFromExactlyItsMinimumLevelAndStaysPut) {
+    // The big house's minimum level is 3: power levels are the whole part of the influence.
+    struct Case {
+        float influence;
+        int bigHouses;
+    };
+    const Case cases[] = {{2.99f, 0}, {3.0f, 1}, {3.99f, 1}, {4.0f, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("influence " + std::to_string(c.influence));
+        Game::HouseGrid* grid = Grid("Merge", 2, 2);
+        Frames();
+        SetAllInfluence(*grid, c.influence);
+        Frames(2);
+        EXPECT_EQ(CountKind(*grid, "B"), c.bigHouses);
+        // Later checks at the same influence leave the houses alone: nothing is broken up to be
+        // merged again.
+        const std::string before = Layout(*grid);
+        engine::LogCapture changes(engine::LogLevel::Debug);
+        for (int pass = 0; pass < 3; ++pass) {
+            grid->TryToDowngradeHouseGrid(false);
+            grid->TryToUpgradeHouseGrid(false);
+        }
+        EXPECT_EQ(Layout(*grid), before);
+        EXPECT_EQ(changes.Count("is upgraded"), 0);
+        engine::Object::Destroy(&grid->gameObject());
+        Frames();
+    }
+}
+
+// Stands in for the burning logic of the fires on a house cell's object.
+class FakeAccident final : public Game::IHouseAccidentState {
+public:
+    int fireLevel() const override { return fire; }
+    bool isBurnt() const override { return burnt; }
+    int fire = 0;
+    bool burnt = false;
+};
+
+TEST_F(HouseGridTest, AHouseOnFireOrBurntAnywhereInTheFootprintIsLeftOutOfMerges) {
+    struct Case {
+        const char* name;
+        Game::CellPosition at;  // the cell with the accident
+        int fire;
+        bool burnt;
+        int bigHouses;
+    };
+    const Case cases[] = {
+        {"nothing happened", {1, 1}, 0, false, 1},
+        {"the origin on fire", {0, 0}, 2, false, 0},
+        {"a covered cell on fire", {1, 1}, 1, false, 0},
+        {"a covered cell burnt", {0, 1}, 0, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game::HouseGrid* grid = Grid("Merge", 2, 2);
+        Frames();
+        auto* accident = grid->GetCell(c.at)->gameObject().AddComponent<FakeAccident>();
+        accident->fire = c.fire;
+        accident->burnt = c.burnt;
+        SetAllInfluence(*grid, 5.0f);
+        Frames(2);
+        EXPECT_EQ(CountKind(*grid, "B"), c.bigHouses);
+        if (c.bigHouses == 0) {
+            // Once the fire is out, the next pass merges.
+            accident->fire = 0;
+            accident->burnt = false;
+            grid->TryToUpgradeHouseGrid(false);
+            EXPECT_EQ(CountKind(*grid, "B"), 1);
         }
         engine::Object::Destroy(&grid->gameObject());
         Frames();

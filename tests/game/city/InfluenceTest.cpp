@@ -2,6 +2,7 @@
 // building dominates it, and the power level that follows.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <climits>
 #include <stdexcept>
 
@@ -87,18 +88,22 @@ TEST_F(InfluenceTest, AreaReachesExactlyToItsRadiusAndFallsSteeplyNearTheEdge) {
         float distance;
         float influence;
         int evolution;
+        bool diagonal = true;  // split over two axes (distance is three-dimensional), else along x alone
     };
     const Case cases[] = {
         {0.0f, 1.0f, 1},
-        {0.5f, 1.0f, 1},    // 0.97 is noticeable, so at least 1
-        {1.0f, 0.0f, 1},    // exactly at the radius: inside, contributes nothing
+        {0.5f, 1.0f, 1},  // 0.97 is noticeable, so at least 1
+        {1.0f, 0.0f, 1},  // at the radius: inside, contributes nothing
+        // Along one axis the distance is exactly the radius, with no rounding on either side.
+        {1.0f, 0.0f, 1, false},
         {1.001f, 0.0f, 0},  // outside
+        {1.0f + FLT_EPSILON, 0.0f, 0, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("distance " + std::to_string(c.distance));
-        // Distance is three-dimensional: split it over two axes.
-        const float leg = c.distance / std::sqrt(2.0f);
-        const Game::BuildingInfluence influence = At(InfluenceType::Houses, {leg, leg, 0});
+        SCOPED_TRACE("distance " + std::to_string(c.distance) + (c.diagonal ? " diagonally" : " along x"));
+        const float leg = c.diagonal ? c.distance / std::sqrt(2.0f) : c.distance;
+        const Game::BuildingInfluence influence =
+            At(InfluenceType::Houses, c.diagonal ? engine::Vec3{leg, leg, 0} : engine::Vec3{leg, 0, 0});
         EXPECT_NEAR(influence.influence, c.influence, 1e-5f);
         EXPECT_EQ(influence.strongestEvolutionNumber, c.evolution);
         EXPECT_EQ(influence.strongestBuildingSlot.Get(), c.evolution > 0 ? slot : nullptr);

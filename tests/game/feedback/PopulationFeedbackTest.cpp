@@ -150,6 +150,35 @@ TEST_F(CounterTest, AMilestonePassedOnlyByTheLastStepIsStillAnnounced) {
     EXPECT_EQ(text->text(), "101");
 }
 
+TEST_F(CounterTest, OnlyARiseOntoOrPastAMilestoneIsAnnounced) {
+    // Each step counts from where the one before ended; thresholds are 100 and 200.
+    struct Step {
+        int population;
+        int announced;  // the threshold announced, 0 for none
+    };
+    const Step steps[] = {
+        {150, 0},                // the first figure shows at once
+        {90, 0},                 // falling below a milestone is no news
+        {99, 0},    {100, 100},  // exactly the threshold is reaching it
+        {100, 0},                // the same figure again
+        {250, 200}, {200, 0},    // falling onto a lower threshold
+        {150, 0},   {50, 0},     // below two at once
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE("to " + std::to_string(step.population));
+        g_announced.clear();
+        SetPopulation(step.population);
+        Frames();  // the recount
+        for (int frame = 0; frame < 600 && (counter->isCounting() || PopupScene()); ++frame) {
+            if (engine::Scene* popup = PopupScene()) engine->scenes().UnloadSceneAsync(popup);
+            Frames();
+        }
+        Frames(2);
+        EXPECT_EQ(text->text(), std::to_string(step.population));
+        EXPECT_EQ(g_announced, step.announced ? std::vector<int>{step.announced} : std::vector<int>{});
+    }
+}
+
 class MessagesTest : public PopulationFeedbackTest {
 protected:
     void SetUp() override {

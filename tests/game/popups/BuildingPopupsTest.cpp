@@ -2,6 +2,7 @@
 // slots open them, taps on their buttons buy, upgrade, merge and remove buildings.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <set>
 #include <string>
@@ -146,6 +147,52 @@ TEST_F(BuildingPopupsTest, ShortMoneyLeavesTheCardUntappableAndSpendsNothing) {
     EXPECT_FALSE(Shown(CreateRoot()));
 }
 
+TEST_F(BuildingPopupsTest, APurchaseThatCannotBeBuiltCostsNothing) {
+    // A type whose id cannot be saved: the build itself refuses it after the price was taken.
+    Game::BuildingConfig blank;
+    blank.buildingId = " ";
+    blank.title = "Blank";
+    struct Case {
+        const char* name;
+        bool builtMeanwhile;  // another building stood on the slot by the time of the tap
+        const Game::BuildingConfig* type;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"the slot got a building meanwhile", true, nullptr, "got a building meanwhile"},
+        {"the build is refused", false, &blank, "the price is paid back"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game::ObjectTracker::Clear<Game::BuildingSlot>();
+        Slot("s1");
+        Record("s1") = Game::SlotProgress{};
+        SetMoney(1e6f);
+        spent.clear();
+        received.clear();
+        changedSlots.clear();
+        create->Show("s1");
+        ASSERT_TRUE(create->isOpen());
+        if (c.builtMeanwhile) Stand("s1", 2, 3);
+        const Game::SlotProgress before = Record("s1");
+        engine::LogCapture log;
+        create->OnBuildingSelected(c.type ? *c.type : *create->leftCard()->buildingConfig());
+        EXPECT_TRUE(log.Contains(c.logged));
+        EXPECT_FLOAT_EQ(currency->GetMoneyAmount(), 1e6f) << "no money is lost";
+        EXPECT_EQ(spent.size(), received.size()) << "whatever was taken was paid back";
+        EXPECT_EQ(Record("s1").buildingId, before.buildingId) << "the slot keeps what stood there";
+        EXPECT_EQ(Record("s1").powerLevel, before.powerLevel);
+        EXPECT_EQ(Record("s1").sequence, before.sequence);
+        EXPECT_TRUE(changedSlots.empty());
+        if (c.builtMeanwhile) {
+            EXPECT_TRUE(spent.empty()) << "nothing is charged for a slot that is taken";
+            EXPECT_FALSE(create->isOpen()) << "the popup for a taken slot closes";
+        }
+        create->OnCancelPressed();
+        Settle();
+    }
+}
+
 TEST_F(BuildingPopupsTest, FixedOffersApplyToASlotsFirstBuildingOnly) {
     engine::LogCapture log;
     struct Case {
@@ -216,6 +263,27 @@ TEST_F(BuildingPopupsTest, ShufflingOffersTheTwoTypesNotOnShow) {
     }
 }
 
+TEST_F(BuildingPopupsTest, ShufflingAmongExactlyThreeTypesBringsTheThirdOne) {
+    engine::LogCapture log;
+    Slot("s1");
+    buildings.buildings.resize(3);
+    create->Show("s1");
+    for (int round = 0; round < 8; ++round) {
+        const std::set<std::string> before{create->leftCard()->buildingConfig()->buildingId,
+                                           create->rightCard()->buildingConfig()->buildingId};
+        ASSERT_NE(Child(CreateRoot(), "ShuffleButton"), nullptr);
+        Tap(Child(CreateRoot(), "ShuffleButton"));
+        const std::set<std::string> after{create->leftCard()->buildingConfig()->buildingId,
+                                          create->rightCard()->buildingConfig()->buildingId};
+        EXPECT_EQ(after.size(), 2u) << "two different types";
+        int fresh = 0;
+        for (const std::string& id : after) fresh += before.count(id) ? 0 : 1;
+        EXPECT_EQ(fresh, 1) << "the one type not on show comes up, beside one of the others";
+        EXPECT_TRUE(create->leftCard()->enabled() && create->rightCard()->enabled());
+    }
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
 TEST_F(BuildingPopupsTest, TooFewTypesStillGiveUsableOffers) {
     engine::LogCapture log;
     Slot("s1");
@@ -261,20 +329,43 @@ TEST_F(BuildingPopupsTest, UpgradeShowsTheLevelAndItsPriceAndBuysTheNextLevel) {
     EXPECT_NE(Child(UpgradeRoot(), "Profit")->transform().localScale().x, 1.0f) << "a changed value bounces";
 }
 
-TEST_F(BuildingPopupsTest, ShortMoneyForAnUpgradeSpendsNothing) {
+TEST_F(BuildingPopupsTest, AnUpgradeNeedsItsWholePriceInHand) {
+    evolutionConfig.initialIncome = 0;  // no income between the frames: the money is what each case sets
     Game::BuildingSlot* slot = Slot("s1");
     Stand("s1", 0, 2);
-    SetMoney(Currency::GetNextLevelUpgradeCost(evolutionConfig, Record("s1")) * 0.5f);
-    slot->OnBuildingPressed();
-    Frames();
-    EXPECT_EQ(UpgradeLook()->state(), State::NotEnough);
-    EXPECT_FALSE(UpgradeLook()->button()->interactable());
-    Tap(UpgradeButton());
-    upgrade->OnUpgradePressed();
-    EXPECT_EQ(Record("s1").powerLevel, 2);
-    EXPECT_TRUE(spent.empty());
-    EXPECT_TRUE(changedSlots.empty());
-    EXPECT_TRUE(upgrade->isOpen());
+    const float price = Currency::GetNextLevelUpgradeCost(evolutionConfig, Record("s1"));
+    struct Case {
+        const char* name;
+        float money;
+        bool bought;
+    };
+    const Case cases[] = {
+        {"half the price", price * 0.5f, false},
+        {"just short of it", std::nextafter(price, 0.0f), false},
+        {"exactly the price", price, true},
+        {"more", price * 2.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stand("s1", 0, 2);
+        SetMoney(c.money);
+        spent.clear();
+        changedSlots.clear();
+        slot->OnBuildingPressed();
+        Frames();
+        ASSERT_TRUE(upgrade->isOpen());
+        EXPECT_EQ(UpgradeLook()->state(), c.bought ? State::Active : State::NotEnough);
+        EXPECT_EQ(UpgradeLook()->button()->interactable(), c.bought);
+        Tap(UpgradeButton());
+        if (!c.bought) upgrade->OnUpgradePressed();  // even a call that gets past the button
+        EXPECT_EQ(Record("s1").powerLevel, c.bought ? 3 : 2);
+        EXPECT_EQ(spent, c.bought ? std::vector<float>{price} : std::vector<float>{});
+        EXPECT_EQ(changedSlots.size(), c.bought ? 1u : 0u);
+        EXPECT_FLOAT_EQ(currency->GetMoneyAmount(), c.bought ? c.money - price : c.money);
+        EXPECT_TRUE(upgrade->isOpen());
+        upgrade->OnCancelPressed();
+        Settle();
+    }
 }
 
 TEST_F(BuildingPopupsTest, CompletingAStarClosesThePopupAndTheNextOpeningShowsTheStar) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/common/AnalyticsLaunch.h"
 #include "app/common/DataFolderGuard.h"
 #include "app/common/InputScriptPlayer.h"
 #include "app/common/LaunchChecks.h"
@@ -69,6 +70,10 @@ int main(int argc, char** argv) {
     const std::optional<std::string> sceneName =
         App::LaunchChecks::SceneForLoading(options.scene, engine->resources().contentRoot(), "Runner");
     if (!sceneName) return 1;
+
+    // The bot plays through taps, so no consent popup may wait for one.
+    if (bot && options.consent.empty()) options.consent = "accept";
+    if (!App::AnalyticsLaunch::Apply(options)) return 1;
 
     engine->AddBeforeSceneLoad(&Game::Preloading::BeforeSceneLoad);
     engine->RunBeforeSceneLoad();

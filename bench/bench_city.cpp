@@ -29,6 +29,7 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/SceneManager.h"
+#include "game/analytics/AnalyticsStartupOptions.h"
 #include "game/core/ObjectTracker.h"
 #include "game/incidents/CrimesManager.h"
 #include "game/incidents/DamagedRoadsManager.h"
@@ -109,6 +110,8 @@ public:
         config.facts.safeArea = {0, 0, static_cast<float>(kScreenW), static_cast<float>(kScreenH)};
         const double t0 = Now();
         m_engine = engine::Engine::Create(config);
+        // The bot grows the cities through taps: no consent popup may wait for one.
+        Game::AnalyticsStartupOptions::AnswerConsentQuestions(true);
         if (player) m_engine->AddBeforeSceneLoad(&Brisk::ProceduralPolygons::RegisterProceduralPolygonTypes);
         m_engine->AddBeforeSceneLoad(&Game::Preloading::BeforeSceneLoad);
         m_engine->RunBeforeSceneLoad();

@@ -100,6 +100,23 @@ void CommandLine::AddShared(SharedOptions& options, const std::string& framesHel
               "start with the device clock SECONDS ahead (behind when negative), e.g. 3600 to come back "
               "an hour later to the offline income; a script's \"clock\" command moves it further");
     AddFlag("-v,--verbose", options.verbose, "also print debug lines (every house that grows, ...)");
+    AddCustom(
+        "--consent", "accept|refuse-ads", "", false,
+        [&options](const std::string& value) {
+            if (value != "accept" && value != "refuse-ads") throw ValueError{"expected accept or refuse-ads"};
+            options.consent = value;
+        },
+        "answer both consent questions up front (legal terms accepted; personalised ads allowed or "
+        "refused), so no consent popup waits on a first start: for tests and bots");
+    AddText("--analytics-settings", options.analyticsSettings, "FILE",
+            "read the analytics services' keys, tokens and addresses from FILE (JSON; see the README)");
+    AddCustom(
+        "--analytics", "on|off", "", false,
+        [&options](const std::string& value) {
+            if (value != "on" && value != "off") throw ValueError{"expected on or off"};
+            options.analytics = value;
+        },
+        "turn analytics off (nothing is sent to any service) or on again; kept for later runs");
 }
 
 void CommandLine::AddInt(const std::string& name, int& out, int min, int max, const std::string& help) {

@@ -28,6 +28,9 @@ struct SharedOptions {
     uint64_t seed = 0;
     bool verbose = false;           // debug lines on standard error too
     double clockOffsetSeconds = 0;  // the device clock runs this far off (testers play offline income)
+    std::string consent;            // "accept" or "refuse-ads": both consent questions answered up front
+    std::string analyticsSettings;  // local file with the analytics services' keys and addresses
+    std::string analytics;          // "on" or "off": the player's analytics switch, kept
 };
 
 class CommandLine {
@@ -39,7 +42,8 @@ public:
     CommandLine(const CommandLine&) = delete;
     CommandLine& operator=(const CommandLine&) = delete;
 
-    // --scene, --screen, --frames, --script, --data, --content, --seed, --clock-offset, --verbose.
+    // --scene, --screen, --frames, --script, --data, --content, --seed, --clock-offset, --verbose,
+    // --consent, --analytics-settings, --analytics.
     void AddShared(SharedOptions& options, const std::string& framesHelp);
 
     // Typed options; the variable's value when the option is added is the default shown by --help.

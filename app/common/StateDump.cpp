@@ -51,6 +51,11 @@
 #include "game/traffic/RoadNode.h"
 #include "game/traffic/RoutingManager.h"
 #include "game/traffic/ServiceCar.h"
+#include "modules/analytics/AnalyticsModule.h"
+#include "modules/analytics/AnalyticsModuleTracker.h"
+#include "modules/user_consent/LegalTerms.h"
+#include "modules/user_consent/PersonalizedAds.h"
+#include "modules/user_consent/UserConsentModule.h"
 
 namespace Game {
 namespace {
@@ -111,6 +116,38 @@ const char* OpenPopup() {
     if (auto* popup = FindInScenes<NewMilestonePopup>(); popup && popup->isActiveAndEnabled())
         return "milestone";
     return "none";
+}
+
+// What waits for the analytics services, the two gates and the consent answers.
+Json Analytics() {
+    using Brisk::Analytics::AnalyticsModule;
+    using Brisk::Analytics::ETrackingEndpoint;
+    Json analytics = Json::object();
+    AnalyticsModule* module = AnalyticsModule::instance();
+    analytics["initialized"] = AnalyticsModule::isInitialized();
+    analytics["turnedOff"] = AnalyticsModule::turnedOffByPlayer();
+    Brisk::Analytics::AnalyticsModuleTracker* tracker = module ? module->analyticsTracker() : nullptr;
+    const int64_t sessionId = tracker ? tracker->sessionId() : -1;
+    analytics["sessionId"] = sessionId >= 0 ? Json(sessionId) : Json(nullptr);
+    analytics["gates"] = {{"session", module && module->sessionGateOpen()},
+                          {"installParameters", module && module->installGateOpen()}};
+    Json queued = Json::object();
+    for (ETrackingEndpoint endPoint :
+         {ETrackingEndpoint::AMPLITUDE, ETrackingEndpoint::FIREBASE, ETrackingEndpoint::ADJUST}) {
+        queued[std::string(Brisk::Analytics::ToString(endPoint))] = {
+            {"enabled", AnalyticsModule::IsEnabled(endPoint)},
+            {"beforeSession", module ? module->heldBeforeSessionCount(endPoint) : 0},
+            {"waitingForInstallParameters", module ? module->queuedCount(endPoint) : 0},
+            {"unacknowledged", module ? module->outboxCount(endPoint) : 0}};
+    }
+    analytics["queued"] = std::move(queued);
+    Brisk::UserConsent::LegalTerms& legalTerms = Brisk::UserConsent::UserConsentModule::legalTerms();
+    Brisk::UserConsent::PersonalizedAds& ads = Brisk::UserConsent::UserConsentModule::personalizedAds();
+    analytics["consent"] = {{"legalTerms", legalTerms.consent()},
+                            {"legalTermsAnswered", legalTerms.hasStoredAnswer()},
+                            {"personalizedAds", ads.consent()},
+                            {"personalizedAdsAnswered", ads.hasStoredAnswer()}};
+    return analytics;
 }
 
 Json Camera() {
@@ -357,6 +394,7 @@ std::string StateDump::Capture() {
     dump["coins"] = Coins();
     dump["serviceCars"] = ServiceCars();
     dump["incidents"] = IncidentTotals();
+    dump["analytics"] = Analytics();
     return dump.dump();
 }
 

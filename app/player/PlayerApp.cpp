@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/common/AnalyticsLaunch.h"
 #include "app/common/DataFolderGuard.h"
 #include "app/common/InputScriptPlayer.h"
 #include "app/common/LaunchChecks.h"
@@ -198,6 +199,8 @@ bool PlayerApp::StartEngine() {
         m_script->SetClockMover(
             [clock = m_clock](double seconds) { DataFolderGuard::MoveClock(*clock, seconds); });
     }
+
+    if (!AnalyticsLaunch::Apply(m_options)) return false;
 
     m_engine->AddBeforeSceneLoad(&Brisk::ProceduralPolygons::RegisterProceduralPolygonTypes);
     m_engine->AddBeforeSceneLoad(&Game::Preloading::BeforeSceneLoad);

@@ -21,6 +21,7 @@
 #include "engine/platform/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "game/analytics/AnalyticsStartupOptions.h"
 #include "game/startup/Preloading.h"
 #include "modules/procedural_polygons/PolygonTypes.h"
 
@@ -47,6 +48,13 @@ EM_JS(void, city_page_insets, (double* out), {
     HEAPF64[(out >> 3) + 1] = s ? read(s.paddingTop) : 0;
     HEAPF64[(out >> 3) + 2] = s ? read(s.paddingRight) : 0;
     HEAPF64[(out >> 3) + 3] = s ? read(s.paddingBottom) : 0;
+});
+
+// ?consent=accept (or refuse-ads) answers both consent questions up front, as --consent does, so a
+// test's first start has no consent popup waiting for a tap.
+EM_JS(int, city_page_consent, (), {
+    var consent = new URLSearchParams(window.location.search).get("consent");
+    return consent == "accept" ? 1 : consent == "refuse-ads" ? 2 : 0;
 });
 
 EM_JS(void, city_page_mark_first_frame, (), {
@@ -114,6 +122,8 @@ bool WebApp::Start(uint64_t seed) {
 #endif
     m_engine = engine::Engine::Create(config);
     ApplyScreen();
+    if (const int consent = city_page_consent())
+        Game::AnalyticsStartupOptions::AnswerConsentQuestions(consent == 1);
 
     m_sprites = std::make_unique<BrowserSprites>(*m_renderer, std::string(kContent) + "/sprites");
     m_font = std::make_unique<BrowserFont>(*m_renderer);

@@ -1,6 +1,7 @@
 #include "engine/platform/WebRequests.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "engine/platform/Log.h"
@@ -103,6 +104,8 @@ std::shared_ptr<WebRequest> WebRequests::Start(std::string method, std::string u
 
     std::string error;
     std::optional<WebUrl> parsed = ParseUrl(url, &error);
+    if (parsed && !parsed->secure && !IsLoopbackHost(parsed->host))
+        error = "plain http is allowed only to this machine (127.0.0.1, localhost); use https";
     if (parsed && error.empty()) error = ValidateHeaders(options.headers);
     if (parsed && error.empty() && HasLineBreakOrNul(contentType)) error = "content type has a line break";
     if (!parsed || !error.empty()) {
@@ -269,6 +272,26 @@ std::optional<WebUrl> WebRequests::ParseUrl(std::string_view url, std::string* e
             return fail("path or query has a malformed percent escape");
     }
     return parsed;
+}
+
+bool WebRequests::IsLoopbackHost(std::string_view host) {
+    if (EqualsIgnoreCase(host, "localhost")) return true;
+    // Any dotted IPv4 address in 127.0.0.0/8, written as four plain decimal parts.
+    int parts = 0;
+    size_t start = 0;
+    while (start <= host.size()) {
+        const size_t dot = std::min(host.find('.', start), host.size());
+        const std::string_view part = host.substr(start, dot - start);
+        int value = 0;
+        const auto [end, status] = std::from_chars(part.data(), part.data() + part.size(), value);
+        if (part.empty() || part.size() > 3 || status != std::errc() || end != part.data() + part.size() ||
+            value > 255)
+            return false;
+        if (parts == 0 && value != 127) return false;
+        ++parts;
+        start = dot + 1;
+    }
+    return parts == 4;
 }
 
 std::string WebRequests::DisplayUrl(std::string_view url) {

@@ -2,7 +2,8 @@
 // Asynchronous HTTP(S) GET and POST. Requests run on the platform's transport (worker threads on the
 // desktop, fetch in the browser); their results are handed over on the main thread by Poll(), which
 // the frame loop calls once per frame.
-// Certificates are always verified. Request bodies and header values are never logged.
+// Certificates are always verified, and plain http is refused for any host but this machine's
+// loopback (local test servers). Request bodies and header values are never logged.
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,8 @@ public:
     static std::string BuildQuery(const WebHeaders& parameters);
     // Parses an absolute http:// or https:// URL; on failure fills error and returns nothing.
     static std::optional<WebUrl> ParseUrl(std::string_view url, std::string* error = nullptr);
+    // "localhost" or an IPv4 address in 127.0.0.0/8: the only hosts plain http may reach.
+    static bool IsLoopbackHost(std::string_view host);
     // scheme://host[:port]/path: the URL without query, fragment or user information.
     static std::string DisplayUrl(std::string_view url);
 

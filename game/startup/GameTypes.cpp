@@ -1,6 +1,7 @@
 #include "game/startup/GameTypes.h"
 
 #include "engine/scene/TypeRegistry.h"
+#include "game/analytics/GameAnalyticsTypes.h"
 #include "game/city/CityTypes.h"
 #include "game/city/SkinTypes.h"
 #include "game/core/BackButton.h"
@@ -44,6 +45,7 @@ void RegisterGameTypes() {
     RegisterTrafficTypes();
     RegisterIncidentTypes();
     RegisterGameDebugMenus();
+    RegisterGameAnalyticsTypes();
 }
 
 }  // namespace Game

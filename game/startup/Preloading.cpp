@@ -12,6 +12,7 @@
 #include "engine/scene/ResourceCache.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Button.h"
+#include "game/analytics/AnalyticsInitialization.h"
 #include "game/core/BackButtonListener.h"
 #include "game/core/DefaultEventBus.h"
 #include "game/core/Events.h"
@@ -29,7 +30,9 @@
 #include "game/sound/SoundManager.h"
 #include "game/sound/SoundSettings.h"
 #include "game/startup/GameTypes.h"
+#include "modules/analytics/AnalyticsModule.h"
 #include "modules/debug_menu/DebugMenuController.h"
+#include "modules/user_consent/UserConsentModule.h"
 
 namespace Game {
 namespace {
@@ -97,6 +100,7 @@ StartupSequence Preloading::InitializeLate(bool sync) {
     co_yield WaitOneFrame{};
     engine::Engine& engine = engine::Engine::Get();
     const double start = engine.realtimeSinceStartup();
+    AnalyticsInitialization::Create();
     AllBuildingsConfig::LoadAndRegister();
     CreateSoundManager();
     auto* backButtons = engine::GameObject::Create("BackButtonListener");
@@ -157,6 +161,9 @@ void Preloading::MaybeShowDebugMenu() {
 
 void Preloading::Shutdown() {
     ProcessServices& owned = Owned();
+    // Before the services the trackers listen to, and before the engine their objects live in.
+    Brisk::Analytics::AnalyticsModule::Shutdown();
+    Brisk::UserConsent::UserConsentModule::Shutdown();
     Services::Set<BackButtonListener>(nullptr);
     Services::Set<SoundManager>(nullptr);
     Services::Set<const AllBuildingsConfig>(nullptr);

@@ -15,6 +15,7 @@
 #include "engine/platform/Preferences.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/world/Camera.h"
+#include "game/analytics/AnalyticsStartupOptions.h"
 #include "game/city/BuildingSlot.h"
 #include "game/core/ObjectTracker.h"
 #include "game/economy/PlayerProgress.h"
@@ -59,6 +60,8 @@ protected:
         engine::Preferences& prefs = (*m_engine)->preferences();
         prefs.SetString(Game::DefaultJsonStorage::DataKey(Game::PlayerProgress::FullName), save);
         ASSERT_TRUE(prefs.Save());
+        // A first start asks the consent questions over the city; answered here, taps reach it.
+        Game::AnalyticsStartupOptions::AnswerConsentQuestions(true);
         Game::Preloading::BeforeSceneLoad();
         ASSERT_NE((*m_engine)->scenes().LoadScene("GameplayScene"), nullptr);
         m_engine->Frames(3, 0.2f);

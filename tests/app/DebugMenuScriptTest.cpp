@@ -16,6 +16,7 @@
 #include "app/player/PlayerOptions.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/SceneManager.h"
+#include "game/analytics/AnalyticsStartupOptions.h"
 #include "game/core/Services.h"
 #include "game/economy/PlayerProgress.h"
 #include "game/economy/SlotProgressTransitions.h"
@@ -60,6 +61,7 @@ TEST(PressCommand, TakesTheRestOfTheLineAsTheControlsText) {
 class DebugMenuScript : public ::testing::Test {
 protected:
     void SetUp() override {
+        Game::AnalyticsStartupOptions::AnswerConsentQuestions(true);
         Game::Preloading::BeforeSceneLoad();
         ASSERT_NE(engine->scenes().LoadScene("GameplayScene"), nullptr);
         engine.Frames(2, 0.1f);
@@ -124,6 +126,7 @@ TEST(DebugMenuScreen, TheMoneyPageIsDrawnOverTheCity) {
     options.mute = true;
     options.dataDir = (dir / "data").string();
     options.seed = 5;
+    options.consent = "accept";
     options.script = (dir / "script.txt").string();
     options.frames = 100;
     options.screenshots = {{20, (dir / "city.png").string()}, {100, (dir / "menu.png").string()}};

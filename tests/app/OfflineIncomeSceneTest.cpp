@@ -17,6 +17,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/analytics/AnalyticsStartupOptions.h"
 #include "game/economy/BigNumbers.h"
 #include "game/economy/PlayerProgress.h"
 #include "game/economy/SlotProgressTransitions.h"
@@ -86,6 +87,8 @@ protected:
             prefs.SetString(Game::DefaultJsonStorage::DataKey(Game::PlayerProgress::FullName), save);
             ASSERT_TRUE(prefs.Save());
         }
+        // The popup is collected by taps, not covered by a first start's consent popups.
+        Game::AnalyticsStartupOptions::AnswerConsentQuestions(true);
         Game::Preloading::BeforeSceneLoad();
         ASSERT_NE((*m_engine)->scenes().LoadScene("GameplayScene"), nullptr);
         m_engine->Frames(3, 0.2f);

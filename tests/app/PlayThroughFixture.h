@@ -16,6 +16,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/world/Camera.h"
+#include "game/analytics/AnalyticsStartupOptions.h"
 #include "game/city/BuildingSlot.h"
 #include "game/core/ObjectTracker.h"
 #include "game/popups/CreateBuildingPopupCard.h"
@@ -29,6 +30,8 @@ using Json = nlohmann::json;
 class PlayThroughFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The taps play the city, not a first start's consent popups.
+        Game::AnalyticsStartupOptions::AnswerConsentQuestions(true);
         Game::Preloading::BeforeSceneLoad();
         ASSERT_NE(engine->scenes().LoadScene("GameplayScene"), nullptr);
         engine.Frames(3, 0.2f);

@@ -33,6 +33,7 @@ App::PlayerOptions Offscreen(const std::filesystem::path& data) {
     options.sceneGiven = true;
     options.dataDir = data.string();
     options.seed = 7;
+    options.consent = "accept";
     return options;
 }
 

@@ -90,6 +90,7 @@ protected:
         options.mute = true;
         options.dataDir = (m_dir / "data").string();
         options.seed = 5;
+        options.consent = "accept";  // the city itself, not a first start's consent popups
         options.script = (m_dir / "script.txt").string();
         options.frames = frames;
         options.screenshots = std::move(shots);

@@ -13,6 +13,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/EventSystem.h"
+#include "game/analytics/AnalyticsStartupOptions.h"
 #include "game/core/Services.h"
 #include "game/economy/PlayerProgress.h"
 #include "game/input/InputController.h"
@@ -26,7 +27,11 @@ using Json = nlohmann::json;
 
 class ProgressionBotTest : public ::testing::Test {
 protected:
-    void SetUp() override { Game::Preloading::BeforeSceneLoad(); }
+    void SetUp() override {
+        // The bot plays through taps: a first start's consent popups count as answered.
+        Game::AnalyticsStartupOptions::AnswerConsentQuestions(true);
+        Game::Preloading::BeforeSceneLoad();
+    }
     void TearDown() override {
         Game::Preloading::Shutdown();
         engine.Shutdown();

@@ -18,6 +18,7 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/Preferences.h"
 #include "engine/scene/SceneManager.h"
+#include "game/analytics/AnalyticsStartupOptions.h"
 #include "game/economy/AllBuildingsConfig.h"
 #include "game/economy/BuildingsConfigExtensionsCurrency.h"
 #include "game/economy/PlayerProgress.h"
@@ -62,6 +63,8 @@ std::string DbPath(const fs::path& dataDir) {
         engine->preferences().SetFlushObserver([&flushes, killAt] {
             if (++flushes == killAt) raise(SIGKILL);
         });
+        // The bot taps the city, not a first start's consent popups.
+        Game::AnalyticsStartupOptions::AnswerConsentQuestions(true);
         Game::Preloading::BeforeSceneLoad();
         if (!engine->scenes().LoadScene("GameplayScene")) _exit(3);
         App::ProgressionBot bot(kSessionHours);

@@ -15,6 +15,7 @@
 #include "app/common/ProgressionBot.h"
 #include "app/common/StateDump.h"
 #include "engine/scene/SceneManager.h"
+#include "game/analytics/AnalyticsStartupOptions.h"
 #include "game/startup/Preloading.h"
 #include "tests/support/TestEngine.h"
 
@@ -80,6 +81,8 @@ Json Summary(const Json& dumps) {
 
 TEST(SeededRunTest, TheBotsFirstTenMinutesGiveTheStoredDumps) {
     testing_support::TestEngine engine({}, kSeed);
+    // The bot taps the city, not a first start's consent popups.
+    Game::AnalyticsStartupOptions::AnswerConsentQuestions(true);
     Game::Preloading::BeforeSceneLoad();
     ASSERT_NE(engine->scenes().LoadScene("GameplayScene"), nullptr);
 

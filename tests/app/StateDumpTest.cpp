@@ -7,6 +7,7 @@
 #include "app/common/StateDump.h"
 #include "engine/platform/Preferences.h"
 #include "engine/scene/SceneManager.h"
+#include "game/analytics/AnalyticsStartupOptions.h"
 #include "game/economy/SlotProgressTransitions.h"
 #include "game/persistence/DefaultJsonStorage.h"
 #include "game/startup/Preloading.h"
@@ -20,6 +21,7 @@ class StateDumpTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::LogCapture log;
+        Game::AnalyticsStartupOptions::AnswerConsentQuestions(true);
         Game::Preloading::BeforeSceneLoad();
         startupLines = log.Count("[Startup] InitializeEarly:") + log.Count("[Startup] InitializeLate:") +
                        log.Count("[Startup] Preloading:");

@@ -36,7 +36,8 @@ try {
   let bought;
 
   await step("loads without console errors", async () => {
-    await page.goto(`${url}?seed=3`, { waitUntil: "load" });
+    // The test taps the city: a first start's consent popups count as answered.
+    await page.goto(`${url}?seed=3&consent=accept`, { waitUntil: "load" });
     await waitForFirstFrame(page);
     const size = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
     assert.deepEqual(size, [390 * 3, 844 * 3], "the canvas is drawn at the device's pixel ratio");

@@ -322,6 +322,16 @@ TEST(WebRequestsUrlTest, RejectsUrlsItCannotSendSafely) {
     }
 }
 
+TEST(WebRequestsUrlTest, OnlyLoopbackHostsCountAsThisMachine) {
+    const std::pair<const char*, bool> cases[] = {
+        {"127.0.0.1", true},    {"127.1.2.3", true},   {"localhost", true},    {"LocalHost", true},
+        {"128.0.0.1", false},   {"127.0.0", false},    {"127.0.0.1.5", false}, {"127.0.0.256", false},
+        {"127..0.1", false},    {"127.0.0.1x", false}, {"0127.0.0.1", false},  {"localhost.evil.io", false},
+        {"example.com", false}, {"", false},
+    };
+    for (const auto& [host, loopback] : cases) EXPECT_EQ(WebRequests::IsLoopbackHost(host), loopback) << host;
+}
+
 TEST(WebRequestsUrlTest, DisplayUrlDropsQueryCredentialsAndControlCharacters) {
     struct Case {
         const char* url;
@@ -365,6 +375,8 @@ TEST_F(WebRequestsTest, InvalidRequestsFailAtTheNextPollWithALogLine) {
         {"bad scheme", "ftp://127.0.0.1/file?token=SECRET", {}},
         {"line break in a header value", Url("/hello"), {{"X-Token", "a\r\nX-Injected: SECRET"}}},
         {"bad header name", Url("/hello"), {{"Bad Name:", "v"}}},
+        {"plain http to another machine", "http://example.com/collect?api_secret=SECRET", {}},
+        {"plain http to a look-alike of loopback", "http://127.0.0.1.example.com/?token=SECRET", {}},
     };
     WebRequests web;
     for (const Case& c : cases) {

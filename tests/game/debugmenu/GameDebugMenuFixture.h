@@ -15,6 +15,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "game/analytics/AnalyticsStartupOptions.h"
 #include "game/debugmenu/InvisibleUI.h"
 #include "game/startup/Preloading.h"
 #include "modules/debug_menu/DebugMenuController.h"
@@ -26,6 +27,8 @@ namespace Game::Tests {
 class GameDebugMenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The pages are tapped, not a first start's consent popups.
+        AnalyticsStartupOptions::AnswerConsentQuestions(true);
         Preloading::BeforeSceneLoad();
         ASSERT_NE(engine->scenes().LoadScene("GameplayScene"), nullptr);
         engine.Frames(3, 0.1f);

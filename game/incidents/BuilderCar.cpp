@@ -1,12 +1,16 @@
 #include "game/incidents/BuilderCar.h"
 
+#include "game/core/ObjectTracker.h"
 #include "game/core/ObjectTrackerExtensions.h"
 #include "game/incidents/BurningHouseLogic.h"
 #include "game/incidents/CarStateGoToFixBuilding.h"
 #include "game/incidents/CarStateGoToFixRoad.h"
 #include "game/incidents/DamagedRoad.h"
+#include "game/incidents/DamagedRoadsManager.h"
+#include "game/incidents/FiresManager.h"
 #include "game/incidents/IncidentHelpers.h"
 #include "game/incidents/WaterStreamEffect.h"
+#include "game/traffic/Car.h"
 #include "game/traffic/CarState.h"
 
 namespace Game {
@@ -34,9 +38,23 @@ void BuilderCar::OnDestroy() {
 bool BuilderCar::TryDoingSomethingUseful() {
     CarState* current = state();
     if (!current) return false;
-    // Roads first.
-    return current->TrySwitchToState<CarStateGoToFixRoad>() ||
-           current->TrySwitchToState<CarStateGoToFixBuilding>();
+    // Roads first. With nothing to mend, a state would give up in its set-up (dropping the target as
+    // here), so it is not made at all.
+    const Car* car = GetComponent<Car>();
+    const bool sure = car && waterLeft > 0 && current->CanSwitch();
+    bool road = true, house = true;
+    if (sure) {
+        DamagedRoadsManager* roads = ObjectTracker::GetAny<DamagedRoadsManager>();
+        road = roads && roads->NextRoadToFix(car->position());
+        if (!road) SetRoadTarget(nullptr);
+    }
+    if (road && current->TrySwitchToState<CarStateGoToFixRoad>()) return true;
+    if (sure) {
+        FiresManager* fires = ObjectTracker::GetAny<FiresManager>();
+        house = fires && fires->NextHouseToRebuild(car->position());
+        if (!house) SetTarget(nullptr);
+    }
+    return house && current->TrySwitchToState<CarStateGoToFixBuilding>();
 }
 
 void BuilderCar::OnReturnedToParking() {

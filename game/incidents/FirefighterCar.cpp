@@ -3,10 +3,13 @@
 #include "game/city/CityServices.h"
 #include "game/core/Events.h"
 #include "game/core/IEventBus.h"
+#include "game/core/ObjectTracker.h"
 #include "game/core/ObjectTrackerExtensions.h"
 #include "game/incidents/BurningHouseLogic.h"
 #include "game/incidents/CarStateGoToTheFire.h"
+#include "game/incidents/FiresManager.h"
 #include "game/incidents/WaterStreamEffect.h"
+#include "game/traffic/Car.h"
 #include "game/traffic/CarState.h"
 
 namespace Game {
@@ -41,7 +44,17 @@ void FirefighterCar::OnDestroy() {
 
 bool FirefighterCar::TryDoingSomethingUseful() {
     CarState* current = state();
-    return current && current->TrySwitchToState<CarStateGoToTheFire>();
+    if (!current) return false;
+    // A resting engine asks every few seconds. With no fire to go to, the state would give up in its
+    // set-up (dropping the target as here), so it is not made at all.
+    if (const Car* car = GetComponent<Car>(); car && waterLeft > 0 && current->CanSwitch()) {
+        FiresManager* fires = ObjectTracker::GetAny<FiresManager>();
+        if (!fires || !fires->NextFireToExtinguish(car->position())) {
+            SetTarget(nullptr);
+            return false;
+        }
+    }
+    return current->TrySwitchToState<CarStateGoToTheFire>();
 }
 
 void FirefighterCar::OnReturnedToParking() {

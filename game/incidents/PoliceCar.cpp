@@ -1,10 +1,13 @@
 #include "game/incidents/PoliceCar.h"
 
+#include "game/core/ObjectTracker.h"
 #include "game/core/ObjectTrackerExtensions.h"
 #include "game/incidents/CarStateGoToTheCrimeLocation.h"
 #include "game/incidents/Crime.h"
+#include "game/incidents/CrimesManager.h"
 #include "game/incidents/FeedbackEffect.h"
 #include "game/incidents/IncidentHelpers.h"
+#include "game/traffic/Car.h"
 #include "game/traffic/CarState.h"
 
 namespace Game {
@@ -27,7 +30,17 @@ void PoliceCar::OnDestroy() {
 
 bool PoliceCar::TryDoingSomethingUseful() {
     CarState* current = state();
-    return current && current->TrySwitchToState<CarStateGoToTheCrimeLocation>();
+    if (!current) return false;
+    // With no crime to go to, the state would give up in its set-up (dropping the target as here),
+    // so it is not made at all.
+    if (const Car* car = GetComponent<Car>(); car && current->CanSwitch()) {
+        CrimesManager* crimes = ObjectTracker::GetAny<CrimesManager>();
+        if (!crimes || !crimes->NextCrimeToStop(car->position())) {
+            SetTarget(nullptr);
+            return false;
+        }
+    }
+    return current->TrySwitchToState<CarStateGoToTheCrimeLocation>();
 }
 
 void PoliceCar::SetTarget(Crime* crime) {

@@ -17,9 +17,12 @@ public:
     // Shown by the state dump and the debug tools.
     virtual const char* stateName() const = 0;
 
+    // Whether a switch can be tried at all: the state and its car are alive and active.
+    bool CanSwitch() { return IsAlive() && gameObject().IsAlive() && gameObject().activeInHierarchy(); }
+
     template <class NextState>
     bool TrySwitchToState() {
-        if (!IsAlive() || !gameObject().IsAlive() || !gameObject().activeInHierarchy()) return false;
+        if (!CanSwitch()) return false;
         return Adopt(gameObject().AddComponent<NextState>());
     }
 

@@ -5,9 +5,13 @@
 #include <glm/geometric.hpp>
 
 #include "engine/platform/Log.h"
+#include "game/incidents/BuilderCar.h"
 #include "game/incidents/DeliveryCar.h"
+#include "game/incidents/FirefighterCar.h"
+#include "game/incidents/PoliceCar.h"
 #include "game/traffic/CarStateRest.h"
 #include "tests/game/incidents/IncidentFixture.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -32,6 +36,30 @@ TEST_F(ServiceCarTest, ARestingCarLooksForWorkEveryRestAndSoonWhenAlmostReady) {
     Game::ServiceCar* same = van;
     same->SetAlmostReady();
     EXPECT_LE(dynamic_cast<Game::CarStateRest*>(van->state())->timer(), 1.0f);
+}
+
+TEST_F(ServiceCarTest, IdleFireEnginesPoliceCarsAndBuildersLookForWorkWithoutMakingAState) {
+    Road();
+    Managers();
+    auto* fireEngine = CarOf<Game::FirefighterCar>(Station("f", "b1", -4.0f));
+    auto* police = CarOf<Game::PoliceCar>(Station("p", "b2", 0.0f));
+    auto* builder = CarOf<Game::BuilderCar>(Station("w", "b6", 4.0f));
+    ASSERT_TRUE(fireEngine && police && builder);
+    Frames(120);
+    const Game::ServiceCar* cars[] = {fireEngine, police, builder};
+    std::vector<const Game::CarState*> rests;
+    for (const Game::ServiceCar* car : cars) {
+        ASSERT_EQ(StateOf(car), "CarStateRest");
+        rests.push_back(car->state());
+    }
+    // Ten seconds: every car looks for work a few times and finds none.
+    testing_support::StartCountingAllocations();
+    Frames(600);
+    EXPECT_EQ(testing_support::StopCountingAllocations(), 0) << "no state made only to be dropped";
+    for (size_t i = 0; i < rests.size(); ++i) EXPECT_EQ(cars[i]->state(), rests[i]) << StateOf(cars[i]);
+    // Work appears: the police car leaves for the crime at its next look.
+    ASSERT_NE(Crimes()->SpawnCrime(), nullptr);
+    EXPECT_GE(Until([&] { return StateOf(police) == "CarStateGoToTheCrimeLocation"; }, 600), 0);
 }
 
 TEST_F(ServiceCarTest, ADeliveryVanServesOnlyHousesNoIncidentTouchesAndIsPaidAtHome) {

@@ -34,7 +34,9 @@ Renderer* Renderer::Owning(SDL_Renderer* renderer) {
 void Renderer::DropTextures() {
     if (m_white) SDL_DestroyTexture(m_white);
     if (m_layer) SDL_DestroyTexture(m_layer);
-    m_white = m_layer = nullptr;
+    if (m_tint) SDL_DestroyTexture(m_tint);
+    m_white = m_layer = m_tint = nullptr;
+    m_tintWidth = m_tintHeight = 0;
     m_layerWidth = m_layerHeight = 0;
 }
 
@@ -387,9 +389,14 @@ void Renderer::Submit(SDL_Renderer* renderer, const DrawList& list, size_t first
             if (t + 5 < count && RectanglePair(list, indices + t, rect)) {
                 flush(t);
                 const DrawVertex& v = list.vertices[static_cast<size_t>(indices[t])];
-                SDL_SetRenderDrawBlendMode(renderer, v.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-                SDL_SetRenderDrawColor(renderer, v.r, v.g, v.b, v.a);
-                if (rect.w > 0 && rect.h > 0) SDL_RenderFillRect(renderer, &rect);
+                constexpr int kBigRect = 256 * 256;  // smaller ones fill faster than a picture is set up
+                const bool big = v.a != 255 && rect.w > 0 && rect.h > 0 && rect.w * rect.h >= kBigRect;
+                if (!big || !BlendRect(renderer, rect, v.r, v.g, v.b, v.a)) {
+                    SDL_SetRenderDrawBlendMode(renderer,
+                                               v.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                    SDL_SetRenderDrawColor(renderer, v.r, v.g, v.b, v.a);
+                    if (rect.w > 0 && rect.h > 0) SDL_RenderFillRect(renderer, &rect);
+                }
                 t += 6;
                 runStart = t;
                 continue;
@@ -423,6 +430,37 @@ SDL_Texture* Renderer::LayerTexture(SDL_Renderer* renderer, int width, int heigh
     }
     generation = owner->m_layerGeneration;
     return owner->m_layer;
+}
+
+bool Renderer::BlendRect(SDL_Renderer* renderer, const SDL_Rect& rect, uint8_t r, uint8_t g, uint8_t b,
+                         uint8_t a) {
+    Renderer* owner = Owning(renderer);
+    if (!owner) return false;
+    int width = 0, height = 0;
+    if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0 || width <= 0 || height <= 0) return false;
+    // Without an alpha channel in the picture, the one alpha is the modulation: SDL's fast blend.
+    const uint32_t colour = 0xFF000000u | uint32_t{b} << 16 | uint32_t{g} << 8 | r;
+    if (!owner->m_tint || owner->m_tintWidth != width || owner->m_tintHeight != height) {
+        if (owner->m_tint) SDL_DestroyTexture(owner->m_tint);
+        owner->m_tint =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XBGR8888, SDL_TEXTUREACCESS_STATIC, width, height);
+        if (!owner->m_tint) return false;
+        SDL_SetTextureBlendMode(owner->m_tint, SDL_BLENDMODE_BLEND);
+        owner->m_tintWidth = width;
+        owner->m_tintHeight = height;
+        owner->m_tintColour = ~colour;
+    }
+    if (owner->m_tintColour != colour) {
+        owner->m_tintPixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), colour);
+        if (SDL_UpdateTexture(owner->m_tint, nullptr, owner->m_tintPixels.data(), width * 4) != 0)
+            return false;
+        owner->m_tintColour = colour;
+    }
+    const SDL_Rect screen{0, 0, width, height};
+    SDL_Rect part;
+    if (!SDL_IntersectRect(&rect, &screen, &part)) return true;
+    SDL_SetTextureAlphaMod(owner->m_tint, a);
+    return SDL_RenderCopy(renderer, owner->m_tint, &part, &part) == 0;
 }
 
 uint64_t Renderer::LayerDrawn(SDL_Renderer* renderer) {

@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Rect;
 
 namespace App {
 
@@ -47,6 +49,12 @@ public:
     static SDL_Texture* LayerTexture(SDL_Renderer* renderer, int width, int height, uint64_t& generation);
     // Call after drawing into the layer; returns its new generation.
     static uint64_t LayerDrawn(SDL_Renderer* renderer);
+    // Blends a see-through rectangle of one colour over what is drawn, through a kept picture of
+    // that colour with the alpha as its modulation: SDL's software renderer blends a picture with one
+    // alpha much faster than it fills a blended rectangle (a popup's full-screen dimmer took ~4 ms).
+    // False when the renderer is not one made here or the picture cannot be made.
+    static bool BlendRect(SDL_Renderer* renderer, const SDL_Rect& rect, uint8_t r, uint8_t g, uint8_t b,
+                          uint8_t a);
 
     void Present();
     // Writes what was drawn since the last Present as a PNG; false with a log line on failure.
@@ -69,6 +77,10 @@ private:
     SDL_Texture* m_layer = nullptr;
     int m_layerWidth = 0, m_layerHeight = 0;
     uint64_t m_layerGeneration = 0;
+    SDL_Texture* m_tint = nullptr;
+    int m_tintWidth = 0, m_tintHeight = 0;
+    uint32_t m_tintColour = 0;
+    std::vector<uint32_t> m_tintPixels;
 };
 
 }  // namespace App

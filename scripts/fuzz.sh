@@ -26,15 +26,8 @@ if [ ${#targets[@]} -eq 0 ]; then
 else
   cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 fi
-seeds_of() {
-  case "$1" in
-    fuzz_scene_reader) echo "$root/content/scenes" ;;
-    fuzz_content_assets) echo "$root/content/resources $root/content/templates" ;;
-    fuzz_input_script) echo "$root/tests/app/data" ;;
-  esac
-  [ -d "$root/fuzz/corpus/$1" ] && echo "$root/fuzz/corpus/$1"
-  return 0
-}
+# shellcheck source=scripts/fuzz_seeds.sh
+. "$root/scripts/fuzz_seeds.sh"
 for name in "${targets[@]}"; do
   mkdir -p "$build/corpus/$name"
   if [ -n "${CITY_FUZZ_RUNS:-}" ]; then
@@ -45,5 +38,5 @@ for name in "${targets[@]}"; do
     echo "[fuzz] $name for ${seconds}s"
   fi
   # shellcheck disable=SC2046
-  "$build/fuzz/$name" "${limit[@]}" -print_final_stats=1 "$build/corpus/$name" $(seeds_of "$name")
+  "$build/fuzz/$name" "${limit[@]}" -print_final_stats=1 "$build/corpus/$name" $(seeds_of "$root" "$name")
 done

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, builds every target in Debug with sanitizers (GCC) and runs every test: each case alone,
 # then each test executable whole in one process in a shuffled order. Then builds just the test
-# executables with clang (no debug information, to keep it quick) and runs each whole in one
-# shuffled process. Warnings are errors in both builds. Each step says how long it took.
+# executables and the fuzz targets with clang (no debug information, to keep it quick), runs each
+# test executable whole in one shuffled process and each fuzz target over its seeds. Warnings are
+# errors in both builds. Each step says how long it took.
 # CITY_JOBS caps the parallel jobs (several checkouts building side by side); CITY_TEST_SEED picks
 # the shuffle (default 1, so a failure repeats); CITY_TEST_CLANG=0 skips the clang half.
 set -euo pipefail
@@ -67,11 +68,24 @@ took "the browser build and its test"
 if [ "${CITY_TEST_CLANG:-1}" != "0" ]; then
   clang_build="$root/build/clang"
   CC=clang CXX=clang++ cmake -S "$root" -B "$clang_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCITY_WERROR=ON \
-    -DCITY_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG=-O0 >/dev/null
-  echo "[test] building the tests with clang"
-  cmake --build "$clang_build" -j "$jobs" --target city_tests
-  took "the clang build of the tests"
+    -DCITY_BENCH=OFF -DCITY_FUZZ=ON -DCMAKE_CXX_FLAGS_DEBUG=-O0 >/dev/null
+  echo "[test] building the tests and the fuzz targets with clang"
+  cmake --build "$clang_build" -j "$jobs" --target city_tests city_fuzz
+  took "the clang build of the tests and fuzz targets"
   run_whole "$clang_build"
   took "the clang test executables whole"
+  # shellcheck source=scripts/fuzz_seeds.sh
+  . "$root/scripts/fuzz_seeds.sh"
+  for target in "$clang_build"/fuzz/fuzz_*; do
+    [ -x "$target" ] || continue
+    name="$(basename "$target")"
+    # shellcheck disable=SC2046
+    if ! out="$("$target" -runs=0 $(seeds_of "$root" "$name") 2>&1)"; then
+      printf '%s\n' "$out" | tail -n 40
+      echo "[test] FAILED: $name on its seeds"
+      exit 1
+    fi
+  done
+  took "the fuzz targets over their seeds"
 fi
 echo "[test] all passed"

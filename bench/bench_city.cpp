@@ -2,7 +2,9 @@
 // (scripts/gen_content.py --scale N --out DIR), each fresh and grown by the progression bot:
 // start-up, simulation per frame headless and in the offscreen player, drawing per frame, and heap
 // blocks allocated per frame (every malloc, C++ and C libraries alike). Grown saves are made once
-// by the bot and kept in a cache folder; every measurement runs on a copy of one.
+// by the bot and kept in a cache folder; every measurement runs on a copy of one. The "+ incidents"
+// rows measure a grown city at its busiest: every house set on fire, crimes running and roads
+// damaged, with the fire engines, police cars and builder trucks all out.
 //
 //   bench_city --scaled DIR [--frames N] [--grow-hours 2,12] [--cache DIR] [--no-player]
 #include <fmt/format.h>
@@ -28,6 +30,10 @@
 #include "engine/platform/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "game/analytics/AnalyticsStartupOptions.h"
+#include "game/core/ObjectTracker.h"
+#include "game/incidents/CrimesManager.h"
+#include "game/incidents/DamagedRoadsManager.h"
+#include "game/incidents/FiresManager.h"
 #include "game/startup/Preloading.h"
 #include "modules/procedural_polygons/PolygonTypes.h"
 
@@ -226,8 +232,20 @@ struct Row {
     Series drawWorld, drawInterface;  // the two parts of playerDraw
     std::string popup;
     bool hasPlayer = false;
+    bool incidents = false;     // everything on fire, crimes and damaged roads before measuring
     int64_t groundRedraws = 0;  // measured frames that painted the kept ground layer again
 };
+
+// The busiest the incidents get: every house burning, crimes on the roads, damaged segments; then
+// the service cars are given a few seconds to set off, so the measured frames are mid-response.
+void StartIncidents(engine::Engine& engine) {
+    if (auto* fires = Game::ObjectTracker::GetAny<Game::FiresManager>()) fires->SetTheWholeCityOnFire();
+    if (auto* crimes = Game::ObjectTracker::GetAny<Game::CrimesManager>())
+        for (int i = 0; i < 3; ++i) crimes->SpawnCrime();
+    if (auto* roads = Game::ObjectTracker::GetAny<Game::DamagedRoadsManager>())
+        for (int i = 0; i < 6; ++i) roads->DamageRandomSegment();
+    engine.Frames(kWarmFrames * 2, kFrame);
+}
 
 void RunHeadless(const City& city, const fs::path& data, int64_t utcMs, int frames, Row& row) {
     const fs::path copy = CopyOf(data);
@@ -237,6 +255,7 @@ void RunHeadless(const City& city, const fs::path& data, int64_t utcMs, int fram
         row.firstFrameMs = session.firstFrameMs;
         engine::Engine& engine = session.engine();
         engine.Frames(kWarmFrames, kFrame);
+        if (row.incidents) StartIncidents(engine);
         for (int i = 0; i < frames; ++i) {
             const long long a0 = bench_support::MallocsSoFar();
             const double t0 = Now();
@@ -276,6 +295,10 @@ void RunPlayer(const City& city, const fs::path& data, int64_t utcMs, int frames
             row.drawInterface.Add(t3 - t2, 0);
         };
         for (int i = 0; i < kWarmFrames; ++i) frame(false);
+        if (row.incidents) {
+            StartIncidents(engine);
+            for (int i = 0; i < kWarmFrames; ++i) frame(false);  // the drawing caches catch up
+        }
         row.popup = PopupOnScreen();
         const int64_t redraws = drawer->groundRedraws();
         for (int i = 0; i < frames; ++i) frame(true);
@@ -286,13 +309,13 @@ void RunPlayer(const City& city, const fs::path& data, int64_t utcMs, int frames
 }
 
 void PrintRows(const std::vector<Row>& rows) {
-    std::printf("\n%-8s %-16s %9s %9s | %-26s %-14s | %-20s %-26s %-16s %s\n", "city", "state", "load ms",
+    std::printf("\n%-8s %-22s %9s %9s | %-26s %-14s | %-20s %-26s %-16s %s\n", "city", "state", "load ms",
                 "1st frame", "headless Frame() ms", "allocs/frame", "player Frame() ms", "player draw ms",
                 "allocs/frame", "popup");
-    std::printf("%-8s %-16s %9s %9s | %-26s %-14s | %-20s %-26s %-16s\n", "", "", "", "",
+    std::printf("%-8s %-22s %9s %9s | %-26s %-14s | %-20s %-26s %-16s\n", "", "", "", "",
                 "median   p90      max", "median  max", "median   p90", "median   p90      max", "sim  draw");
     for (const Row& r : rows) {
-        std::printf("%-8s %-16s %9.1f %9.1f | %-8.3f %-8.3f %-8.3f %-7lld %-6lld |", r.city.c_str(),
+        std::printf("%-8s %-22s %9.1f %9.1f | %-8.3f %-8.3f %-8.3f %-7lld %-6lld |", r.city.c_str(),
                     r.state.c_str(), r.loadMs, r.firstFrameMs, r.headless.Median(), r.headless.P90(),
                     r.headless.Max(), r.headless.AllocMedian(), r.headless.AllocMax());
         if (r.hasPlayer)
@@ -313,7 +336,7 @@ void PrintRows(const std::vector<Row>& rows) {
     std::printf(
         "\nallocations: median per frame; frames that allocated at all, and the most in one frame:\n");
     for (const Row& r : rows) {
-        std::printf("  %-8s %-16s headless %d/%zu frames, max %lld", r.city.c_str(), r.state.c_str(),
+        std::printf("  %-8s %-22s headless %d/%zu frames, max %lld", r.city.c_str(), r.state.c_str(),
                     r.headless.FramesAllocating(), r.headless.allocations.size(), r.headless.AllocMax());
         if (r.hasPlayer)
             std::printf("; player sim %d/%zu, max %lld; draw %d/%zu, max %lld, mean %.1f",
@@ -342,6 +365,12 @@ void PrintGoals(const std::vector<Row>& rows, const std::string& grownState) {
     if (const Row* r = Find(rows, "scaled", grownState); r && r->hasPlayer)
         line("scaled, " + grownState + ": player Frame() median", r->playerSim.Median(),
              kFrameBudgetMs * 0.10, "ms");
+    if (const Row* r = Find(rows, "shipped", grownState + " + incidents"); r && r->hasPlayer)
+        line("shipped, " + grownState + " + incidents: player Frame() median", r->playerSim.Median(),
+             kFrameBudgetMs * 0.05, "ms");
+    if (const Row* r = Find(rows, "scaled", grownState + " + incidents"); r && r->hasPlayer)
+        line("scaled, " + grownState + " + incidents: player Frame() median", r->playerSim.Median(),
+             kFrameBudgetMs * 0.15, "ms");
     for (const Row& r : rows) {
         line(r.city + ", " + r.state + ": headless allocations per frame (median)",
              static_cast<double>(r.headless.AllocMedian()), 0, "");
@@ -423,6 +452,13 @@ int main(int argc, char** argv) {
             RunHeadless(city, grown->data, grown->utcMs + 1000, options.frames, row);
             if (options.player) RunPlayer(city, grown->data, grown->utcMs + 1000, options.frames, row);
             rows.push_back(std::move(row));
+            {
+                Row busy{city.name, state + " + incidents"};
+                busy.incidents = true;
+                RunHeadless(city, grown->data, grown->utcMs + 1000, options.frames, busy);
+                if (options.player) RunPlayer(city, grown->data, grown->utcMs + 1000, options.frames, busy);
+                rows.push_back(std::move(busy));
+            }
             if (options.player && city.name == "shipped") {
                 // An hour away: the offline income popup is open while the frames are drawn.
                 Row popup{city.name, state + " + popup"};

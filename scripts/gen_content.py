@@ -54,13 +54,13 @@ ECONOMY = {
 }
 EVOLUTIONS = [
     {"starsCount": 3, "levelsPerStar": 5, "carsCount": 1, "incomeMultiplier": 1.0,
-     "upgradeCostMultiplierBase": 1.0, "upgradeCostMultiplierPerLevel": 1.22,
+     "upgradeCostMultiplierBase": 1.0, "upgradeCostMultiplierPerLevel": 1.24,
      "influenceRadiusPerStar": 0.75, "influenceValuePerStar": 1.0},
     {"starsCount": 3, "levelsPerStar": 6, "carsCount": 2, "incomeMultiplier": 3.0,
-     "upgradeCostMultiplierBase": 2.5, "upgradeCostMultiplierPerLevel": 1.2,
+     "upgradeCostMultiplierBase": 2.5, "upgradeCostMultiplierPerLevel": 1.29,
      "influenceRadiusPerStar": 1.0, "influenceValuePerStar": 1.5},
     {"starsCount": 4, "levelsPerStar": 6, "carsCount": 3, "incomeMultiplier": 8.0,
-     "upgradeCostMultiplierBase": 2.2, "upgradeCostMultiplierPerLevel": 1.18,
+     "upgradeCostMultiplierBase": 2.2, "upgradeCostMultiplierPerLevel": 1.30,
      "influenceRadiusPerStar": 1.25, "influenceValuePerStar": 1.5},
 ]
 
@@ -68,7 +68,7 @@ POPULATION = {
     "populationBase": 10,
     # People per house power level, by the evolution of the building that dominates the house.
     "populationPerHouseLevel": [3, 5, 8],
-    "milestones": [350, 900, 2200, 5000, 10000, 18000, 32000],
+    "milestones": [400, 2300, 5000, 10000, 18500, 31300, 37800],
 }
 
 CELL = 1.25  # every house grid uses square cells of this size, so multi-cell models line up
@@ -2015,8 +2015,9 @@ def check_balance():
         if not income(2, level + 1) > income(1, level) + income(2, level):
             problems.append("merging into evolution %d earns less than the two buildings did" % (i + 2))
     for p in range(1, max_level()):
-        if not evolution_info(p)[4] and not 0 < payback(1, p) < 600:
-            problems.append("upgrading from level %d pays back in %.0f s, not within 10 minutes" % (p, payback(1, p)))
+        # A player who looks in a few times a day always has an upgrade coming.
+        if not evolution_info(p)[4] and not 0 < payback(1, p) < 4 * 3600:
+            problems.append("upgrading from level %d pays back in %.0f s, not within 4 hours" % (p, payback(1, p)))
     return problems
 
 
@@ -2082,7 +2083,7 @@ class CityPopulation:
         return POPULATION["populationBase"] + sum(self.people)
 
 
-def simulate(max_seconds=4 * 3600):
+def simulate(max_seconds=72 * 3600):
     """Times (s) at which a greedy player reaches each milestone, and the purchase log."""
     slots = {s["id"]: s for s in world_slots()}
     pos = {sid: (s["x"], s["z"]) for sid, s in slots.items()}
@@ -2224,9 +2225,10 @@ def economy_section():
     times, log, built = simulate()
     lines += ["", "Pacing estimate (greedy player: always buys the cheapest step, merges when a twin is ready; "
               "mid-range house multipliers):", "",
-              "| milestone | population | reached after |", "|---|---|---|"]
+              "| milestone | population | reached after (h:mm:ss) |", "|---|---|---|"]
     for i, m in enumerate(POPULATION["milestones"]):
-        when = "%d min %02d s" % divmod(times[i], 60) if i < len(times) else "later than 4 h"
+        t = int(times[i]) if i < len(times) else 0
+        when = "%d:%02d:%02d" % (t // 3600, t // 60 % 60, t % 60) if i < len(times) else "later than 72 h"
         lines.append("| %d | %d | %s |" % (i + 1, m, when))
     lines += ["", END]
     return "\n".join(lines), times

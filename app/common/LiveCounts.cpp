@@ -6,7 +6,10 @@
 #include <fstream>
 
 #include "engine/core/ObjectTable.h"
+#include "game/city/Population.h"
 #include "game/core/ObjectTracker.h"
+#include "game/core/Services.h"
+#include "game/economy/Currency.h"
 #include "game/incidents/BurningHouseLogic.h"
 #include "game/incidents/Coin.h"
 #include "game/incidents/Crime.h"
@@ -45,14 +48,19 @@ LiveCounts LiveCounts::Take() {
         c.tracked += Game::ObjectTracker::Count(type);
     c.objects = static_cast<int64_t>(engine::ObjectTable::Instance().LiveCount());
     c.residentKb = ResidentKb();
+    if (const auto* population = Game::ObjectTracker::GetAny<Game::Population>())
+        c.population = population->currentPopulation();
+    Game::Currency* currency = nullptr;
+    if (Game::Services::TryGet(currency)) c.money = static_cast<int64_t>(currency->GetMoneyAmount());
     return c;
 }
 
 std::string LiveCounts::Describe() const {
     return fmt::format(
         "cars {} (service {}) coins {} crimes {} fires {} burnt {} damagedRoads {} tracked {} objects {} rss "
-        "{} kB",
-        cars, serviceCars, coins, crimes, fires, burnt, damagedRoads, tracked, objects, residentKb);
+        "{} kB population {} money {}",
+        cars, serviceCars, coins, crimes, fires, burnt, damagedRoads, tracked, objects, residentKb,
+        population, money);
 }
 
 }  // namespace App

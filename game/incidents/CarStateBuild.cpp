@@ -25,6 +25,7 @@ void CarStateBuild::Awake() {
 }
 
 void CarStateBuild::OnDestroy() {
+    ObjectTrackerExtensions::Untrack<CarStateBuild>(this);
     // The spray stops with the state, unless another state aims it elsewhere by now.
     if (!m_isValid) return;
     if (BuilderCar* builder = m_builderCar.Get())

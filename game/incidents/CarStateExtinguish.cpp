@@ -34,6 +34,7 @@ void CarStateExtinguish::Release() {
 }
 
 void CarStateExtinguish::OnDestroy() {
+    ObjectTrackerExtensions::Untrack<CarStateExtinguish>(this);
     Release();
 }
 

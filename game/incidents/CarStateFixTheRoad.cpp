@@ -32,6 +32,7 @@ void CarStateFixTheRoad::Awake() {
 }
 
 void CarStateFixTheRoad::OnDestroy() {
+    ObjectTrackerExtensions::Untrack<CarStateFixTheRoad>(this);
     if (!m_isValid) return;
     if (BuilderCar* builder = m_builderCar.Get())
         if (WaterStreamEffect* stream = builder->waterStream()) stream->ReleaseTarget(m_aim.Get());

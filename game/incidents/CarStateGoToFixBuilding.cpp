@@ -29,6 +29,11 @@ void CarStateGoToFixBuilding::Awake() {
     }
 }
 
+void CarStateGoToFixBuilding::OnDestroy() {
+    // A state goes on its own while the car stays: its tracker entry goes with it.
+    ObjectTrackerExtensions::Untrack<CarStateGoToFixBuilding>(this);
+}
+
 void CarStateGoToFixBuilding::Update() {
     BuilderCar* builder = m_builderCar.Get();
     Car* c = car();

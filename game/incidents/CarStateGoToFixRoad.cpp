@@ -29,6 +29,11 @@ void CarStateGoToFixRoad::Awake() {
     }
 }
 
+void CarStateGoToFixRoad::OnDestroy() {
+    // A state goes on its own while the car stays: its tracker entry goes with it.
+    ObjectTrackerExtensions::Untrack<CarStateGoToFixRoad>(this);
+}
+
 void CarStateGoToFixRoad::Update() {
     BuilderCar* builder = m_builderCar.Get();
     Car* c = car();

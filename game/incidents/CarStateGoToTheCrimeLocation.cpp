@@ -38,6 +38,11 @@ bool CarStateGoToTheCrimeLocation::UpdatePath(const Crime& crime) {
     return true;
 }
 
+void CarStateGoToTheCrimeLocation::OnDestroy() {
+    // A state goes on its own while the car stays: its tracker entry goes with it.
+    ObjectTrackerExtensions::Untrack<CarStateGoToTheCrimeLocation>(this);
+}
+
 void CarStateGoToTheCrimeLocation::Update() {
     PoliceCar* police = m_policeCar.Get();
     Car* c = car();

@@ -17,6 +17,7 @@ public:
 protected:
     void Awake() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
     engine::Ref<PoliceCar> m_policeCar;

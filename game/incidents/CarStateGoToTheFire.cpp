@@ -29,6 +29,11 @@ void CarStateGoToTheFire::Awake() {
     }
 }
 
+void CarStateGoToTheFire::OnDestroy() {
+    // A state goes on its own while the car stays: its tracker entry goes with it.
+    ObjectTrackerExtensions::Untrack<CarStateGoToTheFire>(this);
+}
+
 void CarStateGoToTheFire::Update() {
     FirefighterCar* engineCar = m_firefighterCar.Get();
     Car* c = car();

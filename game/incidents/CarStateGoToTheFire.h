@@ -13,6 +13,7 @@ public:
 protected:
     void Awake() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
     engine::Ref<FirefighterCar> m_firefighterCar;

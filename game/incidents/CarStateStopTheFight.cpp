@@ -25,6 +25,7 @@ void CarStateStopTheFight::Awake() {
 
 // A police car that goes before the fight is over no longer holds the crime.
 void CarStateStopTheFight::OnDestroy() {
+    ObjectTrackerExtensions::Untrack<CarStateStopTheFight>(this);
     if (Crime* crime = m_reached.Get()) crime->ChangePoliceCarsReached(-1);
     m_reached.Reset();
 }

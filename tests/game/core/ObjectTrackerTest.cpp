@@ -35,6 +35,11 @@ class A : public SelfTracked<A> {};
 class B : public SelfTracked<B> {};
 class C : public SelfTracked<C> {};
 class Unregistered : public engine::Component {};
+// Leaves the tracker from its own OnDestroy, as a car's passing state does.
+class Passing : public SelfTracked<Passing> {
+protected:
+    void OnDestroy() override { ObjectTrackerExtensions::Untrack<Passing>(this); }
+};
 // Never tracked on its own; tests add it by hand.
 class Probe : public engine::Component {};
 
@@ -402,6 +407,24 @@ TEST_F(ObjectTrackerTest, UntrackingRemovesAndAnUntrackedTypeIsAnError) {
 
     Probe* loose = Spawn<Probe>("loose");
     EXPECT_NO_THROW(ObjectTrackerExtensions::Untrack<Probe>(loose)) << "no TrackedObject: nothing to do";
+}
+
+TEST_F(ObjectTrackerTest, AComponentUntrackingInItsOnDestroyLeavesWhileItsObjectStays) {
+    engine::GameObject* car = engine::GameObject::Create("car");
+    for (int i = 0; i < 50; ++i) {
+        Passing* state = car->AddComponent<Passing>();
+        ASSERT_TRUE(Listed(state));
+        engine::Object::DestroyImmediate(state);
+    }
+    EXPECT_EQ(ObjectTracker::Count<Passing>(), 0) << "states come and go on a car that lives on";
+    auto* tracked = car->GetComponent<Game::TrackedObject>();
+    ASSERT_NE(tracked, nullptr);
+    EXPECT_TRUE(tracked->trackedComponents().at(typeid(Passing)).empty());
+
+    Passing* last = car->AddComponent<Passing>();
+    engine::Object::DestroyImmediate(car);
+    EXPECT_EQ(ObjectTracker::Count<Passing>(), 0) << "and the object's own teardown still removes them";
+    (void)last;
 }
 
 TEST_F(ObjectTrackerTest, BadRegistrationsAreLoggedAndIgnored) {

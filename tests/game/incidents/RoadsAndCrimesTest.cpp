@@ -1,11 +1,17 @@
 // Damaged roads and crimes: the pair in either order, one builder per segment, a repair that
 // retracts the whole segment after its pause, crimes that do not overlap at [0.3], damage exactly
-// their limit and are given to three police cars at most.
+// their limit and are given to three police cars at most; a crime or a damaged road that goes
+// while a car drives to it.
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
 
+#include "engine/platform/Log.h"
 #include "engine/world/LineRenderer.h"
+#include "game/core/ObjectTracker.h"
+#include "game/incidents/BuilderCar.h"
+#include "game/incidents/CarStateGoToFixRoad.h"
+#include "game/incidents/CarStateGoToTheCrimeLocation.h"
 #include "game/incidents/Crime.h"
 #include "game/incidents/DamagedRoad.h"
 #include "game/incidents/PoliceCar.h"
@@ -98,6 +104,54 @@ TEST_F(RoadsAndCrimesTest, AFourthPoliceCarGetsAnotherCrimeOrNone) {
     EXPECT_EQ(Crimes()->NextCrimeToStop({0, 0, 0}), nullptr);
     Game::Crime* other = Crimes()->SpawnCrime();
     EXPECT_EQ(Crimes()->NextCrimeToStop({0, 0, 0}), other);
+}
+
+// Someone else deals with the target first: the car goes home, the target's counts and the
+// car's states leave nothing behind, and nothing is logged.
+TEST_F(RoadsAndCrimesTest, ACrimeOrARoadThatGoesUnderACarSendsItHome) {
+    struct Case {
+        const char* name;
+        const char* building;
+        const char* goingState;
+    };
+    const Case cases[] = {{"crime gone before the police arrive", "b2", "CarStateGoToTheCrimeLocation"},
+                          {"road repaired before the builder arrives", "b6", "CarStateGoToFixRoad"}};
+    Managers();
+    Frames(2);  // past the spawner's start (it has no regular cars to make, and says so)
+    float x = -8;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::LogCapture log;
+        auto* car = CarOf<Game::ServiceCar>(Station(c.building, c.building, x += 6));
+        ASSERT_NE(car, nullptr);
+        engine::Ref<Game::Crime> crime;
+        engine::Ref<Game::DamagedRoad> road;
+        if (std::string(c.building) == "b2") {
+            crime = engine::Ref<Game::Crime>(Crimes()->SpawnCrime());
+            ASSERT_TRUE(crime);
+        } else {
+            Damage()->MarkAsDestroyed(Cross("C"), Cross("E"));
+            road = engine::Ref<Game::DamagedRoad>(Damage()->NextRoadToFix({0, 0, 0}));
+            ASSERT_TRUE(road);
+        }
+        ASSERT_GE(Until([&] { return StateOf(car) == c.goingState; }), 0);
+        if (Game::Crime* running = crime.Get()) {
+            EXPECT_EQ(running->policeCarsAssigned(), 1);
+            engine::Object::Destroy(&running->gameObject());
+        }
+        if (Game::DamagedRoad* damaged = road.Get()) {
+            EXPECT_EQ(damaged->carsAssigned(), 1);
+            engine::Object::Destroy(&damaged->gameObject());
+        }
+        ASSERT_GE(Until([&] { return StateOf(car) == "CarStateRest"; }), 0) << "home again";
+        EXPECT_EQ(Damage()->DamagedRoads(), 0);
+        EXPECT_EQ(Game::ObjectTracker::Count<Game::CarStateGoToTheCrimeLocation>() +
+                      Game::ObjectTracker::Count<Game::CarStateGoToFixRoad>(),
+                  0)
+            << "the states it passed through left the tracker";
+        for (const engine::LogLine& line : log.Lines())
+            EXPECT_LT(line.level, engine::LogLevel::Warning) << line.text;
+    }
 }
 
 }  // namespace

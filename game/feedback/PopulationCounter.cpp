@@ -33,18 +33,7 @@ void PopulationCounter::Reflect(engine::TypeBuilder<PopulationCounter>& t) {
 }
 
 bool PopulationCounter::IsMilestonePopupPresent() {
-    const TypeKey popupType = TypeKeyOf<NewMilestonePopup>();
-    if (SceneManagerWrapper* manager = Scenes::manager())
-        for (const SceneManagerWrapper::QueuedScene& queued : manager->scenesToShow())
-            if (queued.sceneType == popupType) return true;
-    const std::string& sceneName = SceneDeclarations::SceneName(popupType);
-    if (sceneName.empty() || !engine::Engine::Exists()) return false;
-    const engine::SceneManager& scenes = engine::Engine::Get().scenes();
-    for (int i = 0; i < scenes.sceneCount(); ++i) {
-        const engine::Scene* scene = scenes.GetSceneAt(i);
-        if (scene && scene->isLoaded() && scene->name() == sceneName) return true;
-    }
-    return false;
+    return Scenes::IsQueuedOrOpen<NewMilestonePopup>();
 }
 
 Population* PopulationCounter::population() const {

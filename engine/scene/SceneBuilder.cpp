@@ -54,6 +54,7 @@ public:
         return asset;
     }
     std::shared_ptr<const Template> LoadTemplate(const std::string& path) override {
+        ++templateLoads;
         std::string why;
         auto tmpl = m_resources.LoadTemplate(path, &why);
         if (!tmpl) Error(why);
@@ -88,7 +89,10 @@ public:
     const std::map<int, Object*>& ids() const { return m_ids; }
 
     int errors = 0;
-    int resolves = 0;  // local ids looked up, so a recorded read knows it named the copy's own objects
+    // Counted so that a recorded read knows whether it named the copy's own objects, or a template
+    // (a plan holding templates could keep a template alive through itself).
+    int resolves = 0;
+    int templateLoads = 0;
 
 private:
     std::string m_file;
@@ -445,7 +449,8 @@ void SceneBuilderWork::ReadAllFields() {
     m_pending.clear();
 }
 
-// ReadStruct, taking each read down: its value is kept when the read named no local id.
+// ReadStruct, taking each read down: its value is kept when the read named no local id and no
+// template.
 void SceneBuilderWork::ReadFieldsRecorded(const PendingFields& p) {
     Recording& rec = *m_recording;
     const auto at = std::find(rec.parts.begin(), rec.parts.end(), p.component);
@@ -461,12 +466,13 @@ void SceneBuilderWork::ReadFieldsRecorded(const PendingFields& p) {
             ctx.LeaveField();
             continue;
         }
-        const int resolvesBefore = ctx.resolves;
+        const int resolvesBefore = ctx.resolves, loadsBefore = ctx.templateLoads;
         field->read(object, it.value(), ctx);
         ctx.LeaveField();
         if (rec.failed) continue;
         TemplatePlan::Step step{part, field, &it.value(), it.key(), nullptr};
-        if (field->keep && ctx.resolves == resolvesBefore) step.kept = field->keep(object);
+        if (field->keep && ctx.resolves == resolvesBefore && ctx.templateLoads == loadsBefore)
+            step.kept = field->keep(object);
         rec.plan.steps.push_back(std::move(step));
     }
 }

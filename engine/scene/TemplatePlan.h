@@ -39,7 +39,8 @@ public:
         const FieldInfo* field = nullptr;
         const Json* value = nullptr;  // in the template's document, which outlives the plan
         std::string_view key;
-        std::shared_ptr<const void> kept;  // the member as read; null: read for each copy (local ids)
+        // The member as read; null: read for each copy (it names local ids or a template).
+        std::shared_ptr<const void> kept;
     };
     // A local id of the document: a node, or one of its parts.
     struct LocalId {

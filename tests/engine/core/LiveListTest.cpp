@@ -40,7 +40,9 @@ TEST(LiveListTest, RemovalsKeepTheOrderOfTheRest) {
             if (!pattern.removed(i)) continue;
             list.Remove(&storage[static_cast<size_t>(i)]);
             expected.erase(std::find(expected.begin(), expected.end(), &storage[static_cast<size_t>(i)]));
-            if (i % 7 == 0) ASSERT_EQ(list.items(), expected) << "read in between, after " << i;
+            if (i % 7 == 0) {
+                ASSERT_EQ(list.items(), expected) << "read in between, after " << i;
+            }
         }
         Item outsider;
         list.Remove(&outsider);  // never listed: nothing happens

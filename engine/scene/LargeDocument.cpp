@@ -130,6 +130,10 @@ void SideBySide(size_t n, const std::function<void(size_t)>& work) {
 // Frees documents on a worker thread, one at a time.
 class Releaser {
 public:
+    static Releaser& Get() {
+        static Releaser releaser;
+        return releaser;
+    }
     ~Releaser() { Wait(); }
     void Hand(Json document) {
         Wait();
@@ -140,10 +144,11 @@ public:
         }
     }
 
-private:
     void Wait() {
         if (m_worker.joinable()) m_worker.join();
     }
+
+private:
     std::thread m_worker;
 };
 
@@ -206,9 +211,12 @@ void LargeDocument::Release(Json& document, size_t textBytes) {
     document = Json();
     if (PartsFor(textBytes) < 2) return;
     // Letting go of a city's scene takes tens of milliseconds of free(); a worker does it while the
-    // scene wakes up. One at a time: the next big release or the end of the program waits for it.
-    static Releaser releaser;
-    releaser.Hand(std::move(doomed));
+    // scene wakes up. One at a time: the next big release waits for the one before.
+    Releaser::Get().Hand(std::move(doomed));
+}
+
+void LargeDocument::FinishReleases() {
+    Releaser::Get().Wait();
 }
 
 }  // namespace engine

@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <glm/geometric.hpp>
+#include <unordered_map>
 
 #include "engine/core/GameObject.h"
 #include "engine/platform/Log.h"
@@ -63,17 +65,39 @@ void RoadConnectionBuilder::Start() {
 }
 
 void RoadConnectionBuilder::ReportBadNodes() const {
+    // Nodes go into cells of the same-place distance, so each is compared only with the nodes of
+    // the cells around it (every node against every other took a fifth of a big city's first frame).
+    // Pairs are still reported in the order of the tracker.
+    auto cellOf = [](float v) { return static_cast<int64_t>(std::floor(v / kSamePlace)); };
+    auto keyOf = [](int64_t x, int64_t y, int64_t z) {
+        return (static_cast<uint64_t>(x) * 73856093u) ^ (static_cast<uint64_t>(y) * 19349663u) ^
+               (static_cast<uint64_t>(z) * 83492791u);
+    };
     std::vector<RoadNode*> nodes;
+    std::unordered_multimap<uint64_t, size_t> cells;
+    std::vector<size_t> near;
     for (RoadNode* node : ObjectTracker::Get<RoadNode>()) {
         if (!node->crossroad())
             engine::Log::Warning(
                 fmt::format("[Roads] Node '{}' has no Crossroad: cars cannot route through it",
                             node->gameObject().name()));
         const engine::Vec3 p = node->transform().position();
-        for (RoadNode* other : nodes)
-            if (glm::distance(p, other->transform().position()) < kSamePlace)
-                engine::Log::Warning(fmt::format("[Roads] Nodes '{}' and '{}' stand at the same place",
-                                                 other->gameObject().name(), node->gameObject().name()));
+        const int64_t cx = cellOf(p.x), cy = cellOf(p.y), cz = cellOf(p.z);
+        near.clear();
+        for (int64_t dx = -1; dx <= 1; ++dx)
+            for (int64_t dy = -1; dy <= 1; ++dy)
+                for (int64_t dz = -1; dz <= 1; ++dz) {
+                    auto [from, to] = cells.equal_range(keyOf(cx + dx, cy + dy, cz + dz));
+                    for (auto it = from; it != to; ++it)
+                        if (glm::distance(p, nodes[it->second]->transform().position()) < kSamePlace)
+                            near.push_back(it->second);
+                }
+        std::sort(near.begin(), near.end());
+        near.erase(std::unique(near.begin(), near.end()), near.end());
+        for (size_t other : near)
+            engine::Log::Warning(fmt::format("[Roads] Nodes '{}' and '{}' stand at the same place",
+                                             nodes[other]->gameObject().name(), node->gameObject().name()));
+        cells.emplace(keyOf(cx, cy, cz), nodes.size());
         nodes.push_back(node);
     }
 }

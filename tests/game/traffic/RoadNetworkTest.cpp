@@ -218,11 +218,22 @@ TEST_F(RoadNetworkTest, AMissingSegmentTemplateStillOpensTheRoads) {
 
 TEST_F(RoadNetworkTest, NodesWithoutCrossroadOrAtOnePlaceAreReportedAndTheRestWorks) {
     engine::LogCapture log;
-    auto n = Network(
-        {{"D", 0, 0, {"A", "B"}, true}, {"A", 2, 0, {}, false, false}, {"B", 0, 2, {"C"}}, {"C", 0, 2, {}}});
+    // E and F are a hair apart across zero, G and H across another cell line, I is just too far.
+    auto n = Network({{"D", 0, 0, {"A", "B"}, true},
+                      {"A", 2, 0, {}, false, false},
+                      {"B", 0, 2, {"C"}},
+                      {"C", 0, 2, {}},
+                      {"E", -0.004f, 5, {}},
+                      {"F", 0.004f, 5, {}},
+                      {"G", 6.995f, 5, {}},
+                      {"H", 7.004f, 5, {}},
+                      {"I", 7.016f, 5, {}}});
     Frames();
     EXPECT_TRUE(HasLine(log, "Node 'A' has no Crossroad"));
     EXPECT_TRUE(HasLine(log, "Nodes 'B' and 'C' stand at the same place"));
+    EXPECT_TRUE(HasLine(log, "Nodes 'E' and 'F' stand at the same place"));
+    EXPECT_TRUE(HasLine(log, "Nodes 'G' and 'H' stand at the same place"));
+    EXPECT_FALSE(HasLine(log, "'I' stand")) << "1.2 cm away is not the same place";
     EXPECT_TRUE(Builder()->NodesConnected(n["D"], n["B"]));
     ASSERT_GE(FramesUntilRoutingReady(), 0);
     EXPECT_EQ(X(n["D"])->connectionsCount(), 1) << "the segment to A has no crossroad to route to";

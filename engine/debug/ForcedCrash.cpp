@@ -10,18 +10,20 @@
 
 namespace engine {
 
-namespace {
-
 // A pure virtual call needs an object whose constructor calls through to the pure function: while
-// the base part is built, the object is of the abstract type.
+// the base part is built, the object is of the abstract type. The types have external linkage: in
+// an unnamed namespace the optimiser knows every class that derives, turns the call into a direct
+// call of the derived function, and nothing crashes.
+namespace forced_crash {
+
 struct Abstract {
-    Abstract() { CallThrough(this); }
+    Abstract();
     virtual ~Abstract() = default;
     virtual void Run() = 0;
     static void CallThrough(Abstract* self);
 };
 
-struct Concrete final : Abstract {
+struct Derived : Abstract {
     void Run() override {}
 };
 
@@ -32,10 +34,18 @@ void CallPure(Abstract* self) {
     self->Run();
 }
 
+Abstract::Abstract() {
+    CallThrough(this);
+}
+
 void Abstract::CallThrough(Abstract* self) {
     g_callThrough = &CallPure;
     g_callThrough(self);
 }
+
+}  // namespace forced_crash
+
+namespace {
 
 [[noreturn]] void AccessViolation() {
     volatile int* volatile nowhere = nullptr;
@@ -65,7 +75,7 @@ void ForceCrash(ForcedCrashCategory category) {
     if (category == ForcedCrashCategory::AccessViolation) AccessViolation();
     if (category == ForcedCrashCategory::PureVirtualFunction) {
         // Building it makes the call; the runtime then ends the process.
-        Concrete object;
+        forced_crash::Derived object;
     }
     std::abort();
 }

@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -145,6 +146,36 @@ TEST_F(FrameListsTest, ComponentsWithUpdatesOffAreSkippedAndKeepTheirPlace) {
     engine.Frames(1);
     EXPECT_EQ(g_calls, (Calls{"b:Update", "b:LateUpdate"}));
     EXPECT_FALSE(all[0]->updatesActive());
+}
+
+TEST_F(FrameListsTest, TearingDownATreeInASteadyFrameAllocatesNothing) {
+    // Three like trees of a parent and three children, with updates; the first two are torn down
+    // first, which sizes the queues.
+    std::vector<engine::GameObject*> roots;
+    for (int t = 0; t < 3; ++t) {
+        auto* root = engine::GameObject::Create("root");
+        root->AddComponent<Early>();
+        for (int c = 0; c < 3; ++c) {
+            auto* child = engine::GameObject::Create("child");
+            child->transform().SetParent(&root->transform(), false);
+            child->AddComponent<Late>();
+        }
+        roots.push_back(root);
+    }
+    engine.Frames(1);
+    for (int t = 0; t < 2; ++t) {
+        engine::Object::Destroy(roots[static_cast<size_t>(t)]);
+        engine.Frames(1);
+    }
+    const engine::Ref<engine::GameObject> last(roots[2]);
+    testing_support::StartCountingAllocations();
+    engine::Object::Destroy(roots[2]);
+    engine.Frames(1);
+    EXPECT_EQ(testing_support::StopCountingAllocations(), 0);
+    EXPECT_EQ(last.Get(), nullptr);
+    g_calls.clear();
+    engine.Frames(1);
+    EXPECT_TRUE(g_calls.empty()) << "nothing of the trees is called any more";
 }
 
 }  // namespace

@@ -4,27 +4,29 @@
 // too), so a listed pointer is always allocated. Walking never allocates; enabling or disabling
 // components of the same type during a walk is not allowed.
 #include <algorithm>
-#include <unordered_set>
 #include <vector>
+
+#include "engine/core/PointerSet.h"
 
 namespace engine {
 
 template <class T>
 class LiveList {
 public:
-    // Membership through a set: a big city enables ten thousand shapes while it loads.
+    // Membership through a set: a big city enables ten thousand shapes while it loads. The set is
+    // flat, so enabling one again in a steady frame allocates nothing.
     void Add(T* item) {
-        if (m_members.insert(item).second) m_items.push_back(item);
+        if (m_members.Insert(item)) m_items.push_back(item);
     }
     // Keeps the order of the others: "the first enabled camera" depends on it.
     void Remove(T* item) {
-        if (m_members.erase(item)) m_items.erase(std::find(m_items.begin(), m_items.end(), item));
+        if (m_members.Erase(item)) m_items.erase(std::find(m_items.begin(), m_items.end(), item));
     }
     const std::vector<T*>& items() const { return m_items; }
 
 private:
     std::vector<T*> m_items;
-    std::unordered_set<T*> m_members;
+    PointerSet m_members;
 };
 
 }  // namespace engine

@@ -149,10 +149,8 @@ TEST_F(FrameListsTest, ComponentsWithUpdatesOffAreSkippedAndKeepTheirPlace) {
 }
 
 TEST_F(FrameListsTest, TearingDownATreeInASteadyFrameAllocatesNothing) {
-    // Three like trees of a parent and three children, with updates; the first two are torn down
-    // first, which sizes the queues.
-    std::vector<engine::GameObject*> roots;
-    for (int t = 0; t < 3; ++t) {
+    // Trees of a parent and three children, with updates.
+    auto makeTree = [] {
         auto* root = engine::GameObject::Create("root");
         root->AddComponent<Early>();
         for (int c = 0; c < 3; ++c) {
@@ -160,16 +158,24 @@ TEST_F(FrameListsTest, TearingDownATreeInASteadyFrameAllocatesNothing) {
             child->transform().SetParent(&root->transform(), false);
             child->AddComponent<Late>();
         }
-        roots.push_back(root);
-    }
+        return root;
+    };
+    // A batch torn down at once sizes the engine's lists (the destroy queues, the walk, the free
+    // slots); then one tree more, for the second of the two destroy queues.
+    std::vector<engine::GameObject*> batch;
+    for (int t = 0; t < 8; ++t) batch.push_back(makeTree());
     engine.Frames(1);
-    for (int t = 0; t < 2; ++t) {
-        engine::Object::Destroy(roots[static_cast<size_t>(t)]);
-        engine.Frames(1);
-    }
-    const engine::Ref<engine::GameObject> last(roots[2]);
+    for (engine::GameObject* root : batch) engine::Object::Destroy(root);
+    engine.Frames(1);
+    engine::GameObject* first = makeTree();
+    engine::GameObject* second = makeTree();
+    engine.Frames(1);
+    engine::Object::Destroy(first);
+    engine.Frames(1);
+
+    const engine::Ref<engine::GameObject> last(second);
     testing_support::StartCountingAllocations();
-    engine::Object::Destroy(roots[2]);
+    engine::Object::Destroy(second);
     engine.Frames(1);
     EXPECT_EQ(testing_support::StopCountingAllocations(), 0);
     EXPECT_EQ(last.Get(), nullptr);

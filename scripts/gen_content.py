@@ -1302,12 +1302,11 @@ def crime_template():
 def write_incidents(w):
     w.write("content/templates/Coins/Coin.json", coin_template("Coin", True, 1.0))
     w.write("content/templates/Coins/CarCoin.json", coin_template("Car Coin", False, 0.7))
-    # The rising text of a collected coin: the coin symbol and the amount.
+    # The rising text of a collected coin: the coin symbol and the amount, outlined so it reads over
+    # white roofs.
     w.write("content/templates/UI/CoinMessage.json", {"objects": [{"id": 1, "name": "Coin Message",
         "components": [{"type": "WorldSpaceTextMessagePopup", "fields": {"m_root": 1, "m_text": 2}}],
-        "children": [{"id": 2, "name": "Label", "components": [
-            {"type": "Text", "fields": {"m_text": "", "m_fontSize": 30, "m_alignment": "MiddleCenter",
-                                        "m_color": "#FFE082"}}]}]}]})
+        "children": [{"id": 2, "name": "Label", "components": world_text("", 44, "#FFD54F", 300)}]}]})
     w.write("content/templates/Goods/Parcel.json", goods_template("Parcel", [
         box([0, 0.08, 0], [0.22, 0.16, 0.22], "#A1887F"), box([0, 0.08, 0], [0.23, 0.03, 0.23], "#FFF176")]))
     w.write("content/templates/Goods/Crate.json", goods_template("Crate", [

@@ -3,7 +3,8 @@
 # then each test executable whole in one process in a shuffled order. Then builds just the test
 # executables and the fuzz targets with clang (no debug information, to keep it quick), runs each
 # test executable whole in one shuffled process and each fuzz target over its seeds. Warnings are
-# errors in every build; last, the plain Release build, where GCC reports some only at -O3. Each
+# errors in every build; last, the plain Release build of the game and the benchmarks, where GCC
+# reports some only at -O3 (not of the tests: built twice already, they would double its time). Each
 # step says how long it took.
 # CITY_JOBS caps the parallel jobs (several checkouts building side by side); CITY_TEST_SEED picks
 # the shuffle (default 1, so a failure repeats); CITY_TEST_CLANG=0 skips the clang half and
@@ -93,7 +94,7 @@ fi
 # The plain Release build with warnings as errors: GCC reports some (a use after free) only at -O3.
 if [ "${CITY_TEST_RELEASE:-1}" != "0" ]; then
   release_build="$root/build/release-werror"
-  cmake -S "$root" -B "$release_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCITY_WERROR=ON >/dev/null
+  cmake -S "$root" -B "$release_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCITY_WERROR=ON -DCITY_TESTS=OFF >/dev/null
   cmake --build "$release_build" -j "$jobs"
   took "the Release build with warnings as errors"
 fi

@@ -677,8 +677,8 @@ int ProgressionBot::Finish(engine::Engine& engine) {
         Say("summary: nothing left to buy or merge from " + FormatGameTime(m_figures.playedOutAt));
     const Game::IncidentStats& incidents = Game::IncidentStats::Current();
     Say(fmt::format(
-        "summary: coins tapped {} worth {:.0f}; coins paid in all {} worth {:.0f} ({} made, {} refused "
-        "next to another, {} expired)",
+        "summary: coins tapped {} worth {:.0f}; coins paid in all {} worth {:.0f}, cars' roof coins included "
+        "(incident coins: {} made, {} refused next to another, {} expired)",
         m_figures.coinsTapped, m_figures.coinMoneyTapped, incidents.coinsCollected, incidents.coinMoney,
         incidents.coinsSpawned, incidents.coinsRefused, incidents.coinsExpired));
     Say(fmt::format(

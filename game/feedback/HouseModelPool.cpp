@@ -20,7 +20,8 @@ HouseModelPool* HouseModelPool::Find(bool make) {
     return engine::GameObject::Create("House models kept")->AddComponent<HouseModelPool>();
 }
 
-std::vector<engine::Ref<engine::GameObject>>* HouseModelPool::KeptOf(const engine::Template* model, bool make) {
+std::vector<engine::Ref<engine::GameObject>>* HouseModelPool::KeptOf(const engine::Template* model,
+                                                                     bool make) {
     for (auto& [kind, kept] : m_kept)
         if (kind == model) return &kept;
     if (!make) return nullptr;

@@ -253,6 +253,7 @@ struct Row {
     bool hasPlayer = false;
     bool incidents = false;     // everything on fire, crimes and damaged roads before measuring
     int64_t groundRedraws = 0;  // measured frames that painted the kept ground layer again
+    int64_t groundPartial = 0;  // of them, only the boxes where it changed
 };
 
 // The busiest the incidents get: every house burning, crimes on the roads, damaged segments; then
@@ -324,8 +325,10 @@ void RunPlayer(const City& city, const fs::path& data, int64_t utcMs, int frames
         }
         row.popup = PopupOnScreen();
         const int64_t redraws = drawer->groundRedraws();
+        const int64_t partial = drawer->groundPartialRedraws();
         for (int i = 0; i < frames; ++i) frame(true);
         row.groundRedraws = drawer->groundRedraws() - redraws;
+        row.groundPartial = drawer->groundPartialRedraws() - partial;
         row.hasPlayer = true;
     }
     PrintSites(row.city, row.state, "player Frame()");
@@ -353,10 +356,11 @@ void PrintRows(const std::vector<Row>& rows) {
     for (const Row& r : rows)
         if (r.hasPlayer)
             std::printf(
-                "  %-8s %-22s world %7.3f / %7.3f   interface %7.3f / %7.3f   ground painted in %lld/%zu\n",
+                "  %-8s %-22s world %7.3f / %7.3f   interface %7.3f / %7.3f   ground painted in %lld/%zu "
+                "(%lld partly)\n",
                 r.city.c_str(), r.state.c_str(), r.drawWorld.Median(), r.drawWorld.Max(),
                 r.drawInterface.Median(), r.drawInterface.Max(), static_cast<long long>(r.groundRedraws),
-                r.drawWorld.ms.size());
+                r.drawWorld.ms.size(), static_cast<long long>(r.groundPartial));
     std::printf(
         "\nallocations: median per frame; frames that allocated at all, and the most in one frame:\n");
     for (const Row& r : rows) {

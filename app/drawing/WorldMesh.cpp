@@ -78,6 +78,7 @@ const DrawList& WorldMesh::Build(int width, int height) {
     m_list.Clear();
     m_groundCommands = 0;
     m_groundVertices = 0;
+    m_groundSpans.clear();
     const engine::Camera* camera = engine::Camera::main();
     m_clear = camera ? camera->backgroundColor() : engine::RenderSettings::backgroundColor();
     if (!camera || width <= 0 || height <= 0) return m_list;
@@ -98,6 +99,12 @@ const DrawList& WorldMesh::Build(int width, int height) {
     m_stageVertices.clear();
     m_stageIndices.clear();
     m_items.clear();
+    ++m_build;
+    // Shapes gone (or off screen) a while are forgotten; one seen again counts as new.
+    constexpr uint32_t kForgetAfter = 600;
+    if (m_build % kForgetAfter == 0)
+        std::erase_if(m_motion,
+                      [&](const auto& entry) { return m_build - entry.second.seenAt > kForgetAfter; });
     for (const engine::MeshShape* shape : engine::MeshShape::live()) AddShape(*shape);
     for (const engine::LineRenderer* line : engine::LineRenderer::live()) AddLine(*line);
     AddParticles();
@@ -105,10 +112,10 @@ const DrawList& WorldMesh::Build(int width, int height) {
     return m_list;
 }
 
-void WorldMesh::BeginItem(float key, bool ground) {
+void WorldMesh::BeginItem(float key, Layer layer) {
     m_current = {};
     m_current.key = key;
-    m_current.ground = ground;
+    m_current.layer = layer;
     m_current.order = static_cast<uint32_t>(m_items.size());
     m_current.firstVertex = static_cast<uint32_t>(m_stageVertices.size());
     m_current.firstIndex = static_cast<uint32_t>(m_stageIndices.size());
@@ -168,12 +175,29 @@ void WorldMesh::AddShape(const engine::MeshShape& shape) {
     const Vec3 position = t.position();
     const engine::Quat rotation = t.rotation();
     const Vec3 scale = t.lossyScale();
+    bool flat = false;
     for (const engine::MeshPrimitive& primitive : shape.primitives())
-        AddPrimitive(primitive, position, rotation, scale);
+        flat = flat || primitive.kind == PrimitiveKind::Quad || primitive.kind == PrimitiveKind::Disc;
+    const bool moving = flat && Moving(shape);
+    for (const engine::MeshPrimitive& primitive : shape.primitives())
+        AddPrimitive(primitive, position, rotation, scale, moving);
+}
+
+bool WorldMesh::Moving(const engine::MeshShape& shape) {
+    const uint32_t version = shape.transform().worldVersion();
+    const auto [it, added] = m_motion.try_emplace(&shape, Motion{version, m_build - kSettleFrames, m_build});
+    Motion& motion = it->second;
+    // A shape seen for the first time counts as still: new ground goes into the layer at once.
+    if (!added && motion.worldVersion != version) {
+        motion.worldVersion = version;
+        motion.changedAt = m_build;
+    }
+    motion.seenAt = m_build;
+    return m_build - motion.changedAt < kSettleFrames;
 }
 
 void WorldMesh::AddPrimitive(const engine::MeshPrimitive& primitive, const Vec3& position,
-                             const engine::Quat& rotation, const Vec3& scale) {
+                             const engine::Quat& rotation, const Vec3& scale, bool moving) {
     if (primitive.color.a <= 0) return;
     std::array<Vec3, engine::MeshPrimitive::kMaxCorners> corners;
     const int count = primitive.Corners(corners);
@@ -205,7 +229,7 @@ void WorldMesh::AddPrimitive(const engine::MeshPrimitive& primitive, const Vec3&
         const float len = glm::length(n);
         ground = len > 0 && std::abs(n.y) / len > 0.999f && centre.y <= kGroundHeight;
     }
-    BeginItem(ground ? centre.y : depth, ground);
+    BeginItem(ground ? centre.y : depth, ground ? (moving ? kMovingGround : kGround) : kStanding);
     m_currentDepth = depth;
     const Color& c = primitive.color;
     switch (primitive.kind) {
@@ -345,7 +369,7 @@ void WorldMesh::AddLine(const engine::LineRenderer& line) {
     const float period = dashes > 0 ? total / static_cast<float>(dashes) : 0.0f;
 
     if (ground) {
-        BeginItem(maxY, true);
+        BeginItem(maxY, kGround);
         m_currentDepth = m_view.Project(m_world[0]).z;
     }
     for (int i = 0; i < segments; ++i) {
@@ -356,7 +380,7 @@ void WorldMesh::AddLine(const engine::LineRenderer& line) {
         const Vec3& pa = m_projected[static_cast<size_t>(i)];
         const Vec3& pb = m_projected[static_cast<size_t>(j)];
         if (!ground) {
-            BeginItem((pa.z + pb.z) * 0.5f, false);
+            BeginItem((pa.z + pb.z) * 0.5f, kStanding);
             m_currentDepth = (pa.z + pb.z) * 0.5f;
         }
         // Pieces of the segment that are drawn: all of it, or where it meets the dashes.
@@ -402,7 +426,7 @@ void WorldMesh::AddParticles() {
             if (p.x + radius < 0 || p.y + radius < 0 || p.x - radius > m_view.width ||
                 p.y - radius > m_view.height)
                 continue;
-            BeginItem(p.z, false);
+            BeginItem(p.z, kStanding);
             m_currentDepth = p.z;
             AddDisc(Vec2(p), radius, particle.color, radius > 4 ? 10 : 6);
             EndItem();
@@ -413,17 +437,18 @@ void WorldMesh::AddParticles() {
 
 void WorldMesh::Emit() {
     std::sort(m_items.begin(), m_items.end(), [](const Item& a, const Item& b) {
-        if (a.ground != b.ground) return a.ground;
-        if (a.key != b.key) return a.ground ? a.key < b.key : a.key > b.key;
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.key != b.key) return a.layer != kStanding ? a.key < b.key : a.key > b.key;
         return a.order < b.order;
     });
     // Runs of opaque items go without blending, which a software rasteriser fills much faster;
     // the painting order stays the sorted one. The ground layer ends between two commands.
     m_groundCommands = 0;
     m_groundVertices = 0;
+    m_groundSpans.clear();
     bool inGround = true;
     for (const Item& item : m_items) {
-        if (inGround && !item.ground) {
+        if (inGround && item.layer != kGround) {
             inGround = false;
             m_list.Close();
             m_groundCommands = m_list.commands.size();
@@ -432,6 +457,9 @@ void WorldMesh::Emit() {
         }
         m_list.SetState(nullptr, !item.opaque);
         const int shift = static_cast<int>(m_list.vertices.size()) - static_cast<int>(item.firstVertex);
+        if (inGround)
+            m_groundSpans.push_back({static_cast<uint32_t>(m_list.vertices.size()), item.vertexCount,
+                                     static_cast<uint32_t>(m_list.indices.size()), item.indexCount});
         m_list.vertices.insert(m_list.vertices.end(), m_stageVertices.begin() + item.firstVertex,
                                m_stageVertices.begin() + item.firstVertex + item.vertexCount);
         for (uint32_t k = 0; k < item.indexCount; ++k)

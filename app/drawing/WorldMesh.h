@@ -4,7 +4,13 @@
 // depth buffer, so things are listed back to front: flat shapes and lines lying on the ground first
 // (lowest first), then every other primitive, line segment and particle by its depth from the
 // camera. Runs of opaque items are marked so a front-end can draw them without blending.
+//
+// The flat parts of a shape that is moving (a house model growing in its upgrade, a car) leave the
+// ground layer while it moves and for a moment after: they are painted right after it, lowest
+// first, under everything standing. A front-end that keeps the ground layer as a picture keeps it
+// while they move.
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "app/drawing/DrawList.h"
@@ -24,6 +30,8 @@ class WorldMesh {
 public:
     // Flat things up to this height count as lying on the ground.
     static constexpr float kGroundHeight = 0.1f;
+    // Builds a shape must stay still for before its flat parts go back to the ground layer.
+    static constexpr uint32_t kSettleFrames = 30;
 
     struct Counts {
         int primitives = 0;
@@ -44,6 +52,14 @@ public:
     // (the camera still, nothing on the ground changed).
     size_t groundCommandCount() const { return m_groundCommands; }
     size_t groundVertexCount() const { return m_groundVertices; }
+    // Each primitive or line of the ground layer, in painting order: where its vertices and
+    // indices lie in the list. A front-end that keeps the layer can tell from them which parts of
+    // the screen a change of the ground touches.
+    struct Span {
+        uint32_t firstVertex = 0, vertexCount = 0;
+        uint32_t firstIndex = 0, indexCount = 0;
+    };
+    const std::vector<Span>& groundSpans() const { return m_groundSpans; }
 
     struct Lighting {
         engine::Vec3 towardsLight{0, 1, 0};  // unit
@@ -69,9 +85,11 @@ private:
         // x, y in screen pixels (top-left origin), z the depth in world units.
         engine::Vec3 Project(const engine::Vec3& world) const;
     };
+    // Painting order: the ground layer, the flat parts of moving shapes, everything standing.
+    enum Layer : uint8_t { kGround = 0, kMovingGround = 1, kStanding = 2 };
     struct Item {
-        float key = 0;  // ground layer: height (ascending); others: depth (descending)
-        bool ground = false;
+        float key = 0;  // the two ground layers: height (ascending); standing: depth (descending)
+        Layer layer = kStanding;
         bool opaque = true;
         uint32_t order = 0;
         uint32_t firstVertex = 0, vertexCount = 0;
@@ -80,8 +98,10 @@ private:
 
     bool OutOfView(const engine::Bounds& bounds) const;
     void AddShape(const engine::MeshShape& shape);
+    // Whether the shape's world pose changed in the last kSettleFrames builds.
+    bool Moving(const engine::MeshShape& shape);
     void AddPrimitive(const engine::MeshPrimitive& primitive, const engine::Vec3& position,
-                      const engine::Quat& rotation, const engine::Vec3& scale);
+                      const engine::Quat& rotation, const engine::Vec3& scale, bool moving);
     void AddLine(const engine::LineRenderer& line);
     void AddParticles();
     void AddPolygon(const int* corners, int count, const engine::Vec3& solidCentre, bool solid,
@@ -89,7 +109,7 @@ private:
     void AddSegment(engine::Vec2 a, engine::Vec2 b, float halfWidthA, float halfWidthB,
                     const engine::Color& ca, const engine::Color& cb);
     void AddDisc(engine::Vec2 centre, float radius, const engine::Color& color, int sides);
-    void BeginItem(float key, bool ground);
+    void BeginItem(float key, Layer layer);
     void EndItem();
     DrawColor Finish(engine::Color color, float depth) const;
     void Emit();
@@ -108,6 +128,16 @@ private:
     std::vector<float> m_lengths;
     size_t m_groundCommands = 0;
     size_t m_groundVertices = 0;
+    std::vector<Span> m_groundSpans;
+    // The world pose each shape with flat parts had when last seen, and when it last changed; shapes
+    // not seen for a while are forgotten.
+    struct Motion {
+        uint32_t worldVersion = 0;
+        uint32_t changedAt = 0;
+        uint32_t seenAt = 0;
+    };
+    std::unordered_map<const engine::MeshShape*, Motion> m_motion;
+    uint32_t m_build = 0;
     Item m_current;
     float m_currentDepth = 0;
 };

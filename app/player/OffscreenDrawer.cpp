@@ -60,6 +60,10 @@ int64_t OffscreenDrawer::groundRedraws() const {
     return m_world->groundRedraws();
 }
 
+int64_t OffscreenDrawer::groundPartialRedraws() const {
+    return m_world->groundPartialRedraws();
+}
+
 void OffscreenDrawer::DrawWorld() {
     m_world->Draw(m_renderer->sdl(), m_width, m_height);
     SDL_RenderFlush(m_renderer->sdl());

@@ -35,6 +35,7 @@ public:
     Renderer& renderer() { return *m_renderer; }
     // How often the kept ground layer was painted again (the camera moved or the ground changed).
     int64_t groundRedraws() const;
+    int64_t groundPartialRedraws() const;  // of them, only where the ground changed
 
 private:
     OffscreenDrawer() = default;

@@ -6,6 +6,8 @@
 // screen and barely changes, yet is the most costly to fill in software: it is kept as a picture
 // on the renderer and drawn again only when it changes (the camera moved, something on the ground
 // changed), which the drawer sees by comparing this frame's ground triangles with the kept ones.
+// When only some pieces of the ground changed (a plot built, a lawn swapped), only the screen
+// boxes they cover, before and after, are painted again, clipped; the rest of the picture stays.
 #include <SDL_render.h>
 
 #include <cstdint>
@@ -25,6 +27,8 @@ public:
     const Counts& lastCounts() const { return m_mesh.lastCounts(); }
     // How many times the kept ground picture was drawn (steady frames add none).
     int64_t groundRedraws() const { return m_groundRedraws; }
+    // Of those, how many painted only the boxes the changed pieces cover.
+    int64_t groundPartialRedraws() const { return m_groundPartialRedraws; }
 
     static Lighting CurrentLighting() { return WorldMesh::CurrentLighting(); }
     static engine::Color Shade(const engine::Color& base, const engine::Vec3& normal,
@@ -33,8 +37,24 @@ public:
     }
 
 private:
+    // One primitive or line of the ground: what it draws, and the pixels it may touch.
+    struct Piece {
+        uint64_t hash = 0;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // [x0, x1) x [y0, y1)
+    };
+    struct Box {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        int64_t Area() const { return int64_t{x1 - x0} * (y1 - y0); }
+    };
+    static constexpr int kMaxBoxes = 4;
+
     bool GroundUnchanged(const DrawList& list, const DrawColor& clear) const;
     void KeepGround(const DrawList& list, const DrawColor& clear);
+    void MeasurePieces(const DrawList& list, int width, int height);
+    // The boxes to paint again so the kept picture shows this frame's ground; false when the
+    // change is too wide or reorders pieces, and the whole layer is to be painted.
+    bool ChangedBoxes(int width, int height);
+    void AddBox(const Piece& piece);
 
     WorldMesh m_mesh;
     // What the kept picture shows.
@@ -45,6 +65,13 @@ private:
     std::vector<int> m_groundIndices;
     std::vector<DrawCommand> m_groundCommands;
     int64_t m_groundRedraws = 0;
+    int64_t m_groundPartialRedraws = 0;
+    // The kept picture's pieces in painting order, this frame's, and scratch for comparing them.
+    std::vector<Piece> m_keptPieces, m_pieces;
+    std::vector<uint32_t> m_keptOrder, m_order;
+    std::vector<uint8_t> m_keptMatched, m_matched;
+    Box m_boxes[kMaxBoxes];
+    int m_boxCount = 0;
 };
 
 }  // namespace App

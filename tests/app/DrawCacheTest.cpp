@@ -139,28 +139,78 @@ TEST_F(DrawCacheTest, TheGroundPictureIsDrawnAgainOnlyWhenTheCameraOrTheGroundCh
     EXPECT_EQ(drawer.groundRedraws(), 1);
     EXPECT_EQ(Pixels(*m_renderer), first) << "the kept picture gives the same frame";
 
+    // Two plots lying at one height, overlapping: the later one enabled is painted over the other.
+    engine::GameObject* plotA =
+        MakeShape("PlotA", {0, 0, 3},
+                  {Primitive(engine::PrimitiveKind::Quad, {0, 0.01f, 0}, {2, 0, 2}, {0.6f, 0.4f, 0.2f, 1})});
+    MakeShape("PlotB", {0.8f, 0, 3.5f},
+              {Primitive(engine::PrimitiveKind::Quad, {0, 0.01f, 0}, {2, 0, 2}, {0.2f, 0.4f, 0.9f, 1})});
+    m_engine->Frames(1);
+    drawer.Draw(m_renderer->sdl(), kWidth, kHeight);
+    EXPECT_EQ(drawer.groundRedraws(), 2);
+    EXPECT_EQ(drawer.groundPartialRedraws(), 1) << "the two plots came, the lawn stays";
+
     struct Step {
         const char* name;
         std::function<void()> change;
         int redraws;
+        int partial;    // of them, painted only where the changed pieces lie
+        int draws = 1;  // frames drawn after the change
     };
+    engine::MeshShape* plotShape = plotA->GetComponent<engine::MeshShape>();
     const Step steps[] = {
         {"a standing box moves",
          [&] {
              box->transform().SetPosition({-2, 0, 1});
          },
-         1},
-        {"the marker goes", [&] { marker->SetActive(false); }, 2},
+         2, 1},
+        {"the marker goes", [&] { marker->SetActive(false); }, 3, 2},
+        {"the marker comes back", [&] { marker->SetActive(true); }, 4, 3},
+        {"a flag is put down on a plot",
+         [&] {
+             MakeShape("Flag", {0.5f, 0, 3.2f},
+                       {Primitive(engine::PrimitiveKind::Disc, {0, 0.02f, 0}, {2, 0, 2}, {1, 0, 1, 1})});
+         },
+         5, 4},
+        {"the plot under it changes colour",
+         [&] {
+             plotShape->SetPrimitiveColor(0, {0.9f, 0.9f, 0.1f, 1});
+         },
+         6, 5},
+        // The plots trade places in the painting order: every pixel they share changes.
+        {"a plot is painted over the other now",
+         [&] {
+             plotA->SetActive(false);
+             plotA->SetActive(true);
+         },
+         7, 5},
+        // A moving piece leaves the picture once, and is painted over it while it moves.
+        {"a plot starts moving",
+         [&] {
+             plotA->transform().SetPosition({-1.5f, 0, 4});
+         },
+         8, 6},
+        {"it moves on",
+         [&] {
+             plotA->transform().SetPosition({-2, 0, 4});
+         },
+         8, 6, 3},
+        {"it comes to rest and goes back into the picture", [] {}, 9, 7,
+         static_cast<int>(App::WorldMesh::kSettleFrames)},
         {"the camera moves",
-         [&] { camera->transform().SetPosition(camera->transform().position() + engine::Vec3(1, 0, 0)); }, 3},
-        {"nothing", [] {}, 3},
+         [&] { camera->transform().SetPosition(camera->transform().position() + engine::Vec3(1, 0, 0)); }, 10,
+         7},
+        {"nothing", [] {}, 10, 7},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         step.change();
-        m_engine->Frames(1);
-        drawer.Draw(m_renderer->sdl(), kWidth, kHeight);
+        for (int i = 0; i < step.draws; ++i) {
+            m_engine->Frames(1);
+            drawer.Draw(m_renderer->sdl(), kWidth, kHeight);
+        }
         EXPECT_EQ(drawer.groundRedraws(), step.redraws);
+        EXPECT_EQ(drawer.groundPartialRedraws(), step.partial);
         // The same frame drawn without any kept picture: a renderer not made by the player.
         SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
         SDL_Renderer* plain = SDL_CreateSoftwareRenderer(surface);
@@ -172,8 +222,8 @@ TEST_F(DrawCacheTest, TheGroundPictureIsDrawnAgainOnlyWhenTheCameraOrTheGroundCh
         SDL_DestroyRenderer(plain);
         SDL_FreeSurface(surface);
     }
-    // The marker's place shows the lawn now.
-    EXPECT_EQ(AtWorld(*camera, {2, 0, 0}), AtWorld(*camera, {4, 0, 3}));
+    // The flag lies over the plot it was put on.
+    EXPECT_EQ(AtWorld(*camera, {0.5f, 0.02f, 3.2f}) >> 8, 0xFF00FFu);
 }
 
 TEST_F(DrawCacheTest, SeeThroughPlainColourCostsSdlNoAllocationAndBlendsAsBefore) {

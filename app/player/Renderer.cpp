@@ -34,8 +34,11 @@ Renderer* Renderer::Owning(SDL_Renderer* renderer) {
 void Renderer::DropTextures() {
     if (m_white) SDL_DestroyTexture(m_white);
     if (m_layer) SDL_DestroyTexture(m_layer);
-    if (m_tint) SDL_DestroyTexture(m_tint);
-    m_white = m_layer = m_tint = nullptr;
+    for (Tint& tint : m_tints) {
+        if (tint.texture) SDL_DestroyTexture(tint.texture);
+        tint = {};
+    }
+    m_white = m_layer = nullptr;
     m_tintWidth = m_tintHeight = 0;
     m_layerWidth = m_layerHeight = 0;
 }
@@ -440,27 +443,42 @@ bool Renderer::BlendRect(SDL_Renderer* renderer, const SDL_Rect& rect, uint8_t r
     if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0 || width <= 0 || height <= 0) return false;
     // Without an alpha channel in the picture, the one alpha is the modulation: SDL's fast blend.
     const uint32_t colour = 0xFF000000u | uint32_t{b} << 16 | uint32_t{g} << 8 | r;
-    if (!owner->m_tint || owner->m_tintWidth != width || owner->m_tintHeight != height) {
-        if (owner->m_tint) SDL_DestroyTexture(owner->m_tint);
-        owner->m_tint =
-            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XBGR8888, SDL_TEXTUREACCESS_STATIC, width, height);
-        if (!owner->m_tint) return false;
-        SDL_SetTextureBlendMode(owner->m_tint, SDL_BLENDMODE_BLEND);
+    if (owner->m_tintWidth != width || owner->m_tintHeight != height) {
+        for (Tint& tint : owner->m_tints) {
+            if (tint.texture) SDL_DestroyTexture(tint.texture);
+            tint = {};
+        }
         owner->m_tintWidth = width;
         owner->m_tintHeight = height;
-        owner->m_tintColour = ~colour;
     }
-    if (owner->m_tintColour != colour) {
+    Tint* tint = nullptr;
+    for (Tint& t : owner->m_tints)
+        if (t.texture && t.colour == colour) tint = &t;
+    if (!tint) {
+        // An empty place, or the one used longest ago.
+        tint = &owner->m_tints[0];
+        for (Tint& t : owner->m_tints)
+            if (!t.texture || (tint->texture && t.used < tint->used)) tint = &t;
+        if (!tint->texture) {
+            tint->texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XBGR8888, SDL_TEXTUREACCESS_STATIC,
+                                              width, height);
+            if (!tint->texture) return false;
+            SDL_SetTextureBlendMode(tint->texture, SDL_BLENDMODE_BLEND);
+        }
         owner->m_tintPixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), colour);
-        if (SDL_UpdateTexture(owner->m_tint, nullptr, owner->m_tintPixels.data(), width * 4) != 0)
+        if (SDL_UpdateTexture(tint->texture, nullptr, owner->m_tintPixels.data(), width * 4) != 0) {
+            SDL_DestroyTexture(tint->texture);
+            *tint = {};
             return false;
-        owner->m_tintColour = colour;
+        }
+        tint->colour = colour;
     }
+    tint->used = ++owner->m_tintUses;
     const SDL_Rect screen{0, 0, width, height};
     SDL_Rect part;
     if (!SDL_IntersectRect(&rect, &screen, &part)) return true;
-    SDL_SetTextureAlphaMod(owner->m_tint, a);
-    return SDL_RenderCopy(renderer, owner->m_tint, &part, &part) == 0;
+    SDL_SetTextureAlphaMod(tint->texture, a);
+    return SDL_RenderCopy(renderer, tint->texture, &part, &part) == 0;
 }
 
 uint64_t Renderer::LayerDrawn(SDL_Renderer* renderer) {

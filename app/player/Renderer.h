@@ -77,9 +77,18 @@ private:
     SDL_Texture* m_layer = nullptr;
     int m_layerWidth = 0, m_layerHeight = 0;
     uint64_t m_layerGeneration = 0;
-    SDL_Texture* m_tint = nullptr;
+    // Pictures of one colour for BlendRect, a few kept at once: a popup's dimmer and its panel's
+    // shadow take turns every frame, and filling a screen-sized picture again costs about as much
+    // as the blend.
+    struct Tint {
+        SDL_Texture* texture = nullptr;
+        uint32_t colour = 0;
+        uint64_t used = 0;
+    };
+    static constexpr int kTints = 4;
+    Tint m_tints[kTints];
+    uint64_t m_tintUses = 0;
     int m_tintWidth = 0, m_tintHeight = 0;
-    uint32_t m_tintColour = 0;
     std::vector<uint32_t> m_tintPixels;
 };
 

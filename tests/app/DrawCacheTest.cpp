@@ -249,6 +249,9 @@ TEST_F(DrawCacheTest, SeeThroughPlainColourCostsSdlNoAllocationAndBlendsAsBefore
         return go;
     };
     graphic({0, 0}, {kWidth, kHeight})->AddComponent<engine::Image>()->SetColor({0, 0, 0, 0.5f});
+    // A second big see-through rectangle of another colour over the top rows: both are blended
+    // through kept pictures of their colours, every frame.
+    graphic({0, 230}, {kWidth, 250})->AddComponent<engine::Image>()->SetColor({1, 0, 0, 0.5f});
     auto* panel =
         graphic({60, 100}, {150, 200})->AddComponent<Brisk::ProceduralPolygons::ProceduralPolygon>();
     panel->SetBodySettings(Brisk::ProceduralPolygons::BodySettings::Colored({1, 0.9f, 0.8f, 1}));
@@ -268,13 +271,20 @@ TEST_F(DrawCacheTest, SeeThroughPlainColourCostsSdlNoAllocationAndBlendsAsBefore
     SDL_SetMemoryFunctions(CountedMalloc, CountedCalloc, CountedRealloc, CountedFree);
     g_sdlAllocations = 0;
     draw();
+    draw();
     const long long allocations = g_sdlAllocations;
     SDL_SetMemoryFunctions(g_malloc, g_calloc, g_realloc, g_free);
     EXPECT_EQ(allocations, 0);
 
-    // A corner: white lawn under the half-black dimmer; the panel's middle: its body, dimmed not.
+    // Low on the screen: white lawn under the half-black dimmer; a corner: that under half red; the
+    // panel's middle: its body, dimmed not.
+    const uint32_t low = m_renderer->PixelAt(2, kHeight - 3);
+    EXPECT_NEAR(static_cast<int>(low >> 24), 128, 2);
+    EXPECT_NEAR(static_cast<int>((low >> 16) & 255), 128, 2);
     const uint32_t corner = m_renderer->PixelAt(2, 2);
-    EXPECT_NEAR(static_cast<int>(corner >> 24), 128, 2);
+    EXPECT_NEAR(static_cast<int>(corner >> 24), 191, 2);
+    EXPECT_NEAR(static_cast<int>((corner >> 16) & 255), 64, 2);
+    EXPECT_NEAR(static_cast<int>((corner >> 8) & 255), 64, 2);
     const uint32_t middle = m_renderer->PixelAt(135, kHeight - 200);
     EXPECT_EQ(middle >> 24, 255u);
     EXPECT_NEAR(static_cast<int>((middle >> 16) & 255), 230, 2);

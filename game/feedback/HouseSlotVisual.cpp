@@ -129,11 +129,10 @@ void HouseSlotVisual::SetCurrentVisualModel() {
         if (shown && shown->transform().parent() == container &&
             HouseModelPool::Keep(m_currentModelTemplate, *shown))
             m_currentModel.Reset();
-        if (!container->children().empty()) {
-            // Copied: destroying detaches children from the list being walked.
-            const std::vector<engine::Transform*> children = container->children();
-            for (engine::Transform* child : children) engine::Object::Destroy(&child->gameObject());
-        }
+        // Destroying only marks: the children leave the list at the end of the frame, so it is
+        // walked in place (by index, should a teardown callback ever shorten it).
+        const std::vector<engine::Transform*>& children = container->children();
+        for (size_t i = 0; i < children.size(); ++i) engine::Object::Destroy(&children[i]->gameObject());
     }
     m_currentModel.Reset();
     m_currentModelTemplate = nullptr;

@@ -141,11 +141,16 @@ public:
         loadMs = (t1 - t0) * 1000.0;
         firstFrameMs = (t2 - t1) * 1000.0;
     }
-    ~Session() {
+    ~Session() { Close(); }
+    // Quits as the front-ends do; returns how long the engine took to take the city down.
+    double Close() {
+        if (!m_engine) return 0;
         m_engine->SetPaused(true);
         m_engine->Quit();
         Game::Preloading::Shutdown();
+        const double t0 = Now();
         m_engine.reset();
+        return (Now() - t0) * 1000.0;
     }
     bool loaded() const { return m_loaded; }
     engine::Engine& engine() { return *m_engine; }
@@ -246,6 +251,7 @@ fs::path CopyOf(const fs::path& data) {
 struct Row {
     std::string city, state;
     double loadMs = 0, firstFrameMs = 0;
+    double quitMs = 0;  // the headless session's engine teardown: every object destroyed
     Series headless;
     Series playerSim, playerDraw;
     Series drawWorld, drawInterface;  // the two parts of playerDraw
@@ -270,10 +276,10 @@ void StartIncidents(engine::Engine& engine) {
 void RunHeadless(const City& city, const fs::path& data, int64_t utcMs, int frames, Row& row) {
     const fs::path copy = CopyOf(data);
     {
-        Session session(city.content, copy, utcMs, false);
-        row.loadMs = session.loadMs;
-        row.firstFrameMs = session.firstFrameMs;
-        engine::Engine& engine = session.engine();
+        auto session = std::make_unique<Session>(city.content, copy, utcMs, false);
+        row.loadMs = session->loadMs;
+        row.firstFrameMs = session->firstFrameMs;
+        engine::Engine& engine = session->engine();
         engine.Frames(kWarmFrames, kFrame);
         if (row.incidents) StartIncidents(engine);
         for (int i = 0; i < frames; ++i) {
@@ -283,6 +289,7 @@ void RunHeadless(const City& city, const fs::path& data, int64_t utcMs, int fram
             const double t1 = Now();
             row.headless.Add(t1 - t0, bench_support::MallocsSoFar() - a0);
         }
+        row.quitMs = session->Close();
     }
     PrintSites(row.city, row.state, "headless");
     fs::remove_all(copy);
@@ -352,6 +359,9 @@ void PrintRows(const std::vector<Row>& rows) {
         else
             std::printf(" (no player)\n");
     }
+    std::printf("\nquitting (the headless engine's teardown after saving), ms:");
+    for (const Row& r : rows) std::printf("  %s %s %.1f;", r.city.c_str(), r.state.c_str(), r.quitMs);
+    std::printf("\n");
     std::printf("\ndrawing, world and interface apart (median / max ms):\n");
     for (const Row& r : rows)
         if (r.hasPlayer)

@@ -3,30 +3,53 @@
 // Components add themselves in OnEnable and remove themselves in OnDisable (teardown disables
 // too), so a listed pointer is always allocated. Walking never allocates; enabling or disabling
 // components of the same type during a walk is not allowed.
-#include <algorithm>
+#include <cstddef>
+#include <unordered_map>
 #include <vector>
-
-#include "engine/core/PointerSet.h"
 
 namespace engine {
 
 template <class T>
 class LiveList {
 public:
-    // Membership through a set: a big city enables ten thousand shapes while it loads. The set is
-    // flat, so enabling one again in a steady frame allocates nothing.
+    // Membership through a map: a big city enables ten thousand shapes while it loads.
     void Add(T* item) {
-        if (m_members.Insert(item)) m_items.push_back(item);
+        if (m_indexOf.emplace(item, m_items.size()).second) m_items.push_back(item);
     }
-    // Keeps the order of the others: "the first enabled camera" depends on it.
+    // Keeps the order of the others ("the first enabled camera" depends on it): a removal leaves a
+    // hole, and the holes are closed up together, so taking a big city down is not quadratic.
     void Remove(T* item) {
-        if (m_members.Erase(item)) m_items.erase(std::find(m_items.begin(), m_items.end(), item));
+        const auto it = m_indexOf.find(item);
+        if (it == m_indexOf.end()) return;
+        m_items[it->second] = nullptr;
+        m_indexOf.erase(it);
+        if (++m_holes * 2 > m_items.size()) CloseHoles();
     }
-    const std::vector<T*>& items() const { return m_items; }
+    // Without holes: they are closed up first (no walk is under way while the list changes).
+    const std::vector<T*>& items() const {
+        if (m_holes > 0) CloseHoles();
+        return m_items;
+    }
 
 private:
-    std::vector<T*> m_items;
-    PointerSet m_members;
+    void CloseHoles() const {
+        size_t kept = 0;
+        for (size_t i = 0; i < m_items.size(); ++i) {
+            if (!m_items[i]) continue;
+            if (kept != i) {
+                m_items[kept] = m_items[i];
+                m_indexOf[m_items[kept]] = kept;
+            }
+            ++kept;
+        }
+        m_items.resize(kept);
+        m_holes = 0;
+    }
+
+    // Mutable: reading the list closes its holes up first.
+    mutable std::vector<T*> m_items;
+    mutable std::unordered_map<T*, size_t> m_indexOf;
+    mutable size_t m_holes = 0;
 };
 
 }  // namespace engine

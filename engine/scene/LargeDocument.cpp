@@ -127,6 +127,31 @@ void SideBySide(size_t n, const std::function<void(size_t)>& work) {
     for (std::thread& thread : threads) thread.join();
 }
 
+// Frees documents on a worker thread, one at a time.
+class Releaser {
+public:
+    static Releaser& Get() {
+        static Releaser releaser;
+        return releaser;
+    }
+    ~Releaser() { Wait(); }
+    void Hand(Json document) {
+        Wait();
+        try {
+            m_worker = std::thread([doomed = std::move(document)]() mutable { doomed = Json(); });
+        } catch (const std::system_error&) {
+            // No thread: the document went with the call that could not start.
+        }
+    }
+
+    void Wait() {
+        if (m_worker.joinable()) m_worker.join();
+    }
+
+private:
+    std::thread m_worker;
+};
+
 size_t PartsFor(size_t bytes) {
     const size_t cores = std::max(1u, std::thread::hardware_concurrency());
     return bytes < LargeDocument::kParallelBytes ? 1 : std::min<size_t>(cores, 4);
@@ -182,18 +207,16 @@ Json LargeDocument::Parse(const std::string& text) {
 }
 
 void LargeDocument::Release(Json& document, size_t textBytes) {
-    if (!document.is_object() || !document.contains("objects") || !document["objects"].is_array()) {
-        document = Json();
-        return;
-    }
-    Json::array_t& objects = document["objects"].get_ref<Json::array_t&>();
-    const size_t parts = std::min(PartsFor(textBytes), objects.size());
-    if (parts >= 2) {
-        SideBySide(parts, [&](size_t k) {
-            for (size_t i = k; i < objects.size(); i += parts) objects[i] = Json();
-        });
-    }
+    Json doomed = std::move(document);
     document = Json();
+    if (PartsFor(textBytes) < 2) return;
+    // Letting go of a city's scene takes tens of milliseconds of free(); a worker does it while the
+    // scene wakes up. One at a time: the next big release waits for the one before.
+    Releaser::Get().Hand(std::move(doomed));
+}
+
+void LargeDocument::FinishReleases() {
+    Releaser::Get().Wait();
 }
 
 }  // namespace engine

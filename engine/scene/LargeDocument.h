@@ -16,8 +16,11 @@ public:
 
     // The parsed document, or a discarded value when the text is not JSON.
     static Json Parse(const std::string& text);
-    // Frees the document (read from textBytes of text), its "objects" elements side by side.
+    // Empties the document (read from textBytes of text); a big one is freed by a worker thread
+    // while the caller goes on, until FinishReleases.
     static void Release(Json& document, size_t textBytes);
+    // Waits for the worker: no thread is left behind (a process may fork after this).
+    static void FinishReleases();
 };
 
 }  // namespace engine

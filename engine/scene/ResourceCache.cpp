@@ -124,6 +124,11 @@ std::shared_ptr<const Asset> ResourceCache::LoadAsset(const std::string& path, s
     return asset;
 }
 
+const Template* ResourceCache::LoadedTemplate(std::string_view path) const {
+    auto it = m_templates.find(path);
+    return it == m_templates.end() ? nullptr : it->second.get();
+}
+
 std::shared_ptr<const Template> ResourceCache::LoadTemplate(const std::string& path, std::string* whyNot) {
     if (auto it = m_templates.find(path); it != m_templates.end()) return it->second;
     const std::string file = "templates/" + path + ".json";

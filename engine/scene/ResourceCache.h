@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/scene/TypeRegistry.h"
 
@@ -28,6 +29,8 @@ public:
     }
     // content/templates/<path>.json.
     std::shared_ptr<const Template> LoadTemplate(const std::string& path, std::string* whyNot = nullptr);
+    // The template loaded for path, if it was (never loads).
+    const Template* LoadedTemplate(std::string_view path) const;
     // Raw text of a file under the content folder (relative path), or nothing.
     std::optional<std::string> ReadText(const std::string& relativePath) const;
     // The full file path for a relative content path, or nothing when it would leave the folder.

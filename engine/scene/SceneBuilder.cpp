@@ -14,11 +14,24 @@
 #include "engine/scene/ResourceCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
+#include "engine/scene/TemplatePlan.h"
 
 namespace engine {
 namespace {
 
 constexpr int kMaxDepth = 64;  // nesting of objects and templates; deeper data is refused
+
+void LogDataError(std::string_view file, std::string_view object, std::string_view component,
+                  const std::vector<std::string_view>& fieldPath, std::string_view message) {
+    std::string where = fmt::format("[Data] {}: object '{}'", file, object);
+    if (!component.empty()) where += fmt::format(", component '{}'", component);
+    if (!fieldPath.empty()) {
+        std::string path;
+        for (const std::string_view part : fieldPath) (path += path.empty() ? "" : "/") += part;
+        where += fmt::format(", field '{}'", path);
+    }
+    Log::Error(where + ": " + std::string(message));
+}
 
 class FileContext final : public ReadContext {
 public:
@@ -26,17 +39,11 @@ public:
         : m_file(std::move(file)), m_resources(resources) {}
 
     void Error(std::string_view message) override {
-        std::string where = fmt::format("[Data] {}: object '{}'", m_file, m_object);
-        if (!m_component.empty()) where += fmt::format(", component '{}'", m_component);
-        if (!m_fieldPath.empty()) {
-            std::string path;
-            for (const std::string_view part : m_fieldPath) (path += path.empty() ? "" : "/") += part;
-            where += fmt::format(", field '{}'", path);
-        }
-        Log::Error(where + ": " + std::string(message));
+        LogDataError(m_file, m_object, m_component, m_fieldPath, message);
         ++errors;
     }
     Object* ResolveLocal(int localId) override {
+        ++resolves;
         auto it = m_ids.find(localId);
         return it == m_ids.end() ? nullptr : it->second;
     }
@@ -47,6 +54,7 @@ public:
         return asset;
     }
     std::shared_ptr<const Template> LoadTemplate(const std::string& path) override {
+        ++templateLoads;
         std::string why;
         auto tmpl = m_resources.LoadTemplate(path, &why);
         if (!tmpl) Error(why);
@@ -78,8 +86,13 @@ public:
     }
     const std::string& file() const { return m_file; }
     ResourceCache& resources() { return m_resources; }
+    const std::map<int, Object*>& ids() const { return m_ids; }
 
     int errors = 0;
+    // Counted so that a recorded read knows whether it named the copy's own objects, or a template
+    // (a plan holding templates could keep a template alive through itself).
+    int resolves = 0;
+    int templateLoads = 0;
 
 private:
     std::string m_file;
@@ -87,6 +100,50 @@ private:
     std::map<int, Object*> m_ids;
     std::string m_object, m_component;
     std::vector<std::string_view> m_fieldPath;  // names owned by the document being read
+};
+
+// Reads the fields of a copy made from a plan that name local ids; error lines as a file's.
+class CopyContext final : public ReadContext {
+public:
+    CopyContext(const std::string& file, ResourceCache& resources) : m_file(file), m_resources(resources) {}
+
+    void Error(std::string_view message) override {
+        LogDataError(m_file, m_object, m_component, m_fieldPath, message);
+    }
+    Object* ResolveLocal(int localId) override {
+        for (const auto& [id, object] : ids)
+            if (id == localId) return object;
+        return nullptr;
+    }
+    std::shared_ptr<const Asset> LoadAsset(const std::string& path) override {
+        std::string why;
+        auto asset = m_resources.LoadAsset(path, &why);
+        if (!asset) Error(why);
+        return asset;
+    }
+    std::shared_ptr<const Template> LoadTemplate(const std::string& path) override {
+        std::string why;
+        auto tmpl = m_resources.LoadTemplate(path, &why);
+        if (!tmpl) Error(why);
+        return tmpl;
+    }
+    void EnterField(std::string_view name) override { m_fieldPath.push_back(name); }
+    void LeaveField() override {
+        if (!m_fieldPath.empty()) m_fieldPath.pop_back();
+    }
+    void At(std::string_view object, std::string_view component) {
+        m_object = object;
+        m_component = component;
+        m_fieldPath.clear();
+    }
+
+    std::vector<std::pair<int, Object*>> ids;
+
+private:
+    const std::string& m_file;
+    ResourceCache& m_resources;
+    std::string_view m_object, m_component;  // owned by the plan
+    std::vector<std::string_view> m_fieldPath;
 };
 
 struct PendingFields {
@@ -112,6 +169,7 @@ public:
 
     GameObject* BuildObject(const Json& entry, FileContext& ctx, Scene* scene, Transform* parent, int depth);
     void ReadAllFields();
+    GameObject* BuildCopy(const Template& tmpl, Scene* scene, Transform* parent);
     int ErrorCount() const {
         int total = 0;
         for (const auto& ctx : m_contexts) total += ctx->errors;
@@ -119,15 +177,38 @@ public:
     }
 
 private:
+    // The first copy of a template being taken down as a plan while it is built from the document.
+    struct Recording {
+        TemplatePlan plan;
+        Transform* parent = nullptr;
+        FileContext* ctx = nullptr;  // the template's own file
+        std::vector<GameObject*> objects;
+        std::vector<Component*> parts;
+        bool failed = false;
+    };
+
     GameObject* NewObject(const std::string& name, Scene* scene, Transform* parent);
     void ApplyObjectFields(GameObject* go, const Json& entry, FileContext& ctx);
     void AddComponents(GameObject* go, const Json& entry, FileContext& ctx);
+    void ReadFieldsRecorded(const PendingFields& p);
+    // The plan's node of go when it is the object being built last, else null.
+    TemplatePlan::Node* RecordedNode(const GameObject* go);
+    bool FinishRecording(const Template& tmpl, GameObject* root);
+    GameObject* BuildFromPlan(const TemplatePlan& plan, Scene* scene, Transform* parent);
 
     ResourceCache& m_resources;
     std::vector<std::unique_ptr<FileContext>> m_contexts;
     std::vector<PendingFields> m_pending;
     std::vector<std::string> m_templateChain;  // templates being built, to refuse cycles
+    std::unique_ptr<Recording> m_recording;
 };
+
+TemplatePlan::Node* SceneBuilderWork::RecordedNode(const GameObject* go) {
+    if (!m_recording || m_recording->failed || m_recording->objects.empty() ||
+        m_recording->objects.back() != go)
+        return nullptr;
+    return &m_recording->plan.nodes.back();
+}
 
 GameObject* SceneBuilderWork::NewObject(const std::string& name, Scene* scene, Transform* parent) {
     auto owned = std::unique_ptr<GameObject>(new GameObject(name));
@@ -135,6 +216,20 @@ GameObject* SceneBuilderWork::NewObject(const std::string& name, Scene* scene, T
     go->m_lifecycleLive = false;
     go->m_activeInHierarchy = false;
     Engine::Get().Adopt(std::move(owned));
+    if (Recording* rec = m_recording.get(); rec && !rec->failed) {
+        int parentNode = -1;
+        if (!rec->objects.empty() || parent != rec->parent) {
+            const auto& objects = rec->objects;
+            const auto at =
+                parent ? std::find(objects.begin(), objects.end(), &parent->gameObject()) : objects.end();
+            if (at == objects.end())
+                rec->failed = true;
+            else
+                parentNode = static_cast<int>(at - objects.begin());
+        }
+        rec->objects.push_back(go);
+        rec->plan.nodes.push_back({name, parentNode});
+    }
     if (parent) {
         go->m_transform->m_parent = parent;
         parent->m_children.push_back(go->m_transform);
@@ -147,6 +242,11 @@ GameObject* SceneBuilderWork::NewObject(const std::string& name, Scene* scene, T
 }
 
 void SceneBuilderWork::ApplyObjectFields(GameObject* go, const Json& entry, FileContext& ctx) {
+    TemplatePlan::Node* rec = RecordedNode(go);
+    if (m_recording && !rec &&
+        (entry.contains("name") || entry.contains("active") || entry.contains("position") ||
+         entry.contains("rotation") || entry.contains("scale")))
+        m_recording->failed = true;
     if (entry.contains("name")) {
         if (entry["name"].is_string())
             go->SetName(entry["name"].get<std::string>());
@@ -158,17 +258,29 @@ void SceneBuilderWork::ApplyObjectFields(GameObject* go, const Json& entry, File
         bool active = true;
         ReadValue(entry["active"], active, ctx);
         go->m_activeSelf = active;
+        if (rec) {
+            rec->setActive = true;
+            rec->active = active;
+        }
     }
     Transform& t = go->transform();
     if (entry.contains("position")) {
         Vec3 p = t.localPosition();
         ReadValue(entry["position"], p, ctx);
         t.SetLocalPosition(p);
+        if (rec) {
+            rec->setPosition = true;
+            rec->position = p;
+        }
     }
     if (entry.contains("rotation")) {
         Quat q = t.localRotation();
         ReadValue(entry["rotation"], q, ctx);
         t.SetLocalRotation(q);
+        if (rec) {
+            rec->setRotation = true;
+            rec->rotation = q;
+        }
     }
     if (entry.contains("scale")) {
         Vec3 s = t.localScale();
@@ -179,7 +291,12 @@ void SceneBuilderWork::ApplyObjectFields(GameObject* go, const Json& entry, File
             ReadValue(entry["scale"], s, ctx);
         }
         t.SetLocalScale(s);
+        if (rec) {
+            rec->setScale = true;
+            rec->scale = s;
+        }
     }
+    if (rec) rec->name = go->name();
 }
 
 void SceneBuilderWork::AddComponents(GameObject* go, const Json& entry, FileContext& ctx) {
@@ -202,11 +319,25 @@ void SceneBuilderWork::AddComponents(GameObject* go, const Json& entry, FileCont
             continue;
         }
         Component* component = type->addComponent(*go);
+        TemplatePlan::Part* part = nullptr;
+        if (m_recording && !m_recording->failed) {
+            if (RecordedNode(go)) {
+                m_recording->parts.push_back(component);
+                m_recording->plan.parts.push_back({type, static_cast<int>(m_recording->objects.size()) - 1});
+                part = &m_recording->plan.parts.back();
+            } else {
+                m_recording->failed = true;
+            }
+        }
         ctx.At(go->name(), typeName);
         if (c.contains("enabled")) {
             bool enabled = true;
             ReadValue(c["enabled"], enabled, ctx);
             component->m_enabled = enabled;
+            if (part) {
+                part->setEnabled = true;
+                part->enabled = enabled;
+            }
         }
         ctx.Register(c, component);
         if (c.contains("fields")) m_pending.push_back({component, type, &c["fields"], &ctx, go->name()});
@@ -229,6 +360,8 @@ GameObject* SceneBuilderWork::BuildObject(const Json& entry, FileContext& ctx, S
         return nullptr;
     }
     GameObject* go = nullptr;
+    // A template inside the one being taken down: such copies are built from the document.
+    if (m_recording && depth > 0 && entry.contains("template")) m_recording->failed = true;
     if (entry.contains("template")) {
         const Json& pathJson = entry["template"];
         ctx.At(entry.contains("name") && entry["name"].is_string() ? entry["name"].get<std::string>() : "?");
@@ -247,6 +380,10 @@ GameObject* SceneBuilderWork::BuildObject(const Json& entry, FileContext& ctx, S
             m_templateChain.push_back(tmpl->path());
             FileContext& inner = NewContext(
                 m_resources.contentRoot().empty() ? tmpl->path() : "templates/" + tmpl->path() + ".json");
+            if (m_recording && depth == 0) {
+                m_recording->ctx = &inner;
+                m_recording->plan.file = inner.file();
+            }
             go = BuildObject(objects[0], inner, scene, parent, depth + 1);
             m_templateChain.pop_back();
         }
@@ -304,9 +441,131 @@ void SceneBuilderWork::ReadAllFields() {
             p.ctx->Error("\"fields\" must be an object");
             continue;
         }
-        ReadStruct(*p.fields, *p.type, p.type->castComponent(p.component), *p.ctx);
+        if (m_recording && !m_recording->failed)
+            ReadFieldsRecorded(p);
+        else
+            ReadStruct(*p.fields, *p.type, p.type->castComponent(p.component), *p.ctx);
     }
     m_pending.clear();
+}
+
+// ReadStruct, taking each read down: its value is kept when the read named no local id and no
+// template.
+void SceneBuilderWork::ReadFieldsRecorded(const PendingFields& p) {
+    Recording& rec = *m_recording;
+    const auto at = std::find(rec.parts.begin(), rec.parts.end(), p.component);
+    if (p.ctx != rec.ctx || at == rec.parts.end()) rec.failed = true;
+    const int part = static_cast<int>(at - rec.parts.begin());
+    FileContext& ctx = *p.ctx;
+    void* object = p.type->castComponent(p.component);
+    for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
+        const FieldInfo* field = p.type->FindField(it.key());
+        ctx.EnterField(it.key());
+        if (!field) {
+            ctx.Error("unknown field");
+            ctx.LeaveField();
+            continue;
+        }
+        const int resolvesBefore = ctx.resolves, loadsBefore = ctx.templateLoads;
+        field->read(object, it.value(), ctx);
+        ctx.LeaveField();
+        if (rec.failed) continue;
+        TemplatePlan::Step step{part, field, &it.value(), it.key(), nullptr};
+        if (field->keep && ctx.resolves == resolvesBefore && ctx.templateLoads == loadsBefore)
+            step.kept = field->keep(object);
+        rec.plan.steps.push_back(std::move(step));
+    }
+}
+
+bool SceneBuilderWork::FinishRecording(const Template& tmpl, GameObject* root) {
+    Recording& rec = *m_recording;
+    if (rec.failed || !rec.ctx || ErrorCount() > 0 || rec.objects.empty() || rec.objects.front() != root)
+        return false;
+    for (const auto& [local, object] : rec.ctx->ids()) {
+        TemplatePlan::LocalId id{local, -1, -1};
+        if (const auto node = std::find(rec.objects.begin(), rec.objects.end(), object);
+            node != rec.objects.end())
+            id.node = static_cast<int>(node - rec.objects.begin());
+        else if (const auto part = std::find(rec.parts.begin(), rec.parts.end(), object);
+                 part != rec.parts.end())
+            id.part = static_cast<int>(part - rec.parts.begin());
+        else
+            return false;
+        rec.plan.ids.push_back(id);
+    }
+    tmpl.m_plan = std::make_shared<const TemplatePlan>(std::move(rec.plan));
+    return true;
+}
+
+GameObject* SceneBuilderWork::BuildCopy(const Template& tmpl, Scene* scene, Transform* parent) {
+    // Only the cache's own template is what building by its path would read.
+    const bool current = m_resources.LoadedTemplate(tmpl.path()) == &tmpl;
+    if (current && tmpl.m_plan) return BuildFromPlan(*tmpl.m_plan, scene, parent);
+    if (current && !tmpl.m_planTried) {
+        tmpl.m_planTried = true;
+        m_recording = std::make_unique<Recording>();
+        m_recording->parent = parent;
+    }
+    const Json entry = Json{{"template", tmpl.path()}};
+    FileContext& ctx = NewContext("templates/" + tmpl.path() + ".json");
+    GameObject* go = BuildObject(entry, ctx, scene, parent, 0);
+    ReadAllFields();
+    if (m_recording) {
+        FinishRecording(tmpl, go);
+        m_recording.reset();
+    }
+    return go;
+}
+
+GameObject* SceneBuilderWork::BuildFromPlan(const TemplatePlan& plan, Scene* scene, Transform* parent) {
+    std::vector<GameObject*> objects;
+    std::vector<Component*> parts;
+    objects.reserve(plan.nodes.size());
+    parts.reserve(plan.parts.size());
+    size_t nextPart = 0;
+    for (const TemplatePlan::Node& node : plan.nodes) {
+        GameObject* go =
+            NewObject(node.name, scene, node.parent < 0 ? parent : &objects[node.parent]->transform());
+        if (node.setActive) go->m_activeSelf = node.active;
+        Transform& t = go->transform();
+        if (node.setPosition) t.SetLocalPosition(node.position);
+        if (node.setRotation) t.SetLocalRotation(node.rotation);
+        if (node.setScale) t.SetLocalScale(node.scale);
+        for (; nextPart < plan.parts.size() && plan.parts[nextPart].node == static_cast<int>(objects.size());
+             ++nextPart) {
+            const TemplatePlan::Part& part = plan.parts[nextPart];
+            Component* component = part.type->addComponent(*go);
+            if (part.setEnabled) component->m_enabled = part.enabled;
+            parts.push_back(component);
+        }
+        objects.push_back(go);
+    }
+    std::unique_ptr<CopyContext> ctx;  // only for reads that name local ids
+    int castPart = -1;
+    void* cast = nullptr;
+    for (const TemplatePlan::Step& step : plan.steps) {
+        const TemplatePlan::Part& part = plan.parts[step.part];
+        if (step.part != castPart) {
+            castPart = step.part;
+            cast = part.type->castComponent(parts[step.part]);
+        }
+        if (step.kept) {
+            step.field->give(cast, step.kept.get());
+            continue;
+        }
+        if (!ctx) {
+            ctx = std::make_unique<CopyContext>(plan.file, m_resources);
+            ctx->ids.reserve(plan.ids.size());
+            for (const TemplatePlan::LocalId& id : plan.ids)
+                ctx->ids.emplace_back(id.id, id.node >= 0 ? static_cast<Object*>(objects[id.node])
+                                                          : static_cast<Object*>(parts[id.part]));
+        }
+        ctx->At(plan.nodes[part.node].name, part.type->name);
+        ctx->EnterField(step.key);
+        step.field->read(cast, *step.value, *ctx);
+        ctx->LeaveField();
+    }
+    return objects.empty() ? nullptr : objects.front();
 }
 
 std::vector<GameObject*> SceneBuilder::Build(const Json& document, const std::string& fileName, Scene* scene,
@@ -339,6 +598,12 @@ std::vector<GameObject*> SceneBuilder::BuildFromText(const std::string& text, co
     std::vector<GameObject*> roots = Build(document, fileName, scene, parent, resources, errors);
     LargeDocument::Release(document, text.size());
     return roots;
+}
+
+GameObject* SceneBuilder::BuildCopy(const Template& tmpl, Scene* scene, Transform* parent,
+                                    ResourceCache& resources) {
+    SceneBuilderWork work(resources);
+    return work.BuildCopy(tmpl, scene, parent);
 }
 
 void SceneBuilder::WakeUp(GameObject* root) {

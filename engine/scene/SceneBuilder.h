@@ -12,6 +12,7 @@ class GameObject;
 class Scene;
 class Transform;
 class ResourceCache;
+class Template;
 
 class SceneBuilder {
 public:
@@ -24,6 +25,10 @@ public:
     static std::vector<GameObject*> BuildFromText(const std::string& text, const std::string& fileName,
                                                   Scene* scene, Transform* parent, ResourceCache& resources,
                                                   int* errors = nullptr);
+    // One copy of a template, asleep, under parent or as a root of scene: the same as building the
+    // document {"objects": [{"template": path}]}. Null when the template has no object.
+    static GameObject* BuildCopy(const Template& tmpl, Scene* scene, Transform* parent,
+                                 ResourceCache& resources);
     // Turns the lifecycle on for a built tree and activates it as its parent allows.
     static void WakeUp(GameObject* root);
 };

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Log.h"
+#include "engine/scene/LargeDocument.h"
 #include "engine/scene/ResourceCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneBuilder.h"
@@ -94,6 +95,8 @@ Scene* SceneManager::LoadScene(const std::string& nameOrPath, LoadSceneMode mode
     if (!scene) return nullptr;
     Scene* raw = scene.get();
     Integrate(std::move(scene), mode);
+    // The scene document was freed while the scene woke up.
+    LargeDocument::FinishReleases();
     return raw;
 }
 
@@ -224,6 +227,7 @@ void SceneManager::Update() {
         Integrate(std::move(built), mode);
         op->Finish();
     }
+    LargeDocument::FinishReleases();
     auto unloads = std::move(m_pendingUnloads);
     m_pendingUnloads.clear();
     for (auto& unload : unloads) {

@@ -15,27 +15,23 @@ Template::Template(std::string path, std::shared_ptr<const Json> document)
 
 namespace {
 // Builds a copy asleep, so the caller can place it before Awake and OnEnable see it.
-GameObject* BuildAsleep(const std::string& path, Transform* parent) {
+GameObject* BuildAsleep(const Template& tmpl, Transform* parent) {
     Engine& engine = Engine::Get();
     Scene* scene = parent ? parent->gameObject().scene() : engine.scenes().GetActiveScene();
     if (!scene) scene = &engine.scenes().persistentSet();
-    Json single = Json::object();
-    single["objects"] = Json::array({Json{{"template", path}}});
-    std::vector<GameObject*> roots =
-        SceneBuilder::Build(single, "templates/" + path + ".json", scene, parent, engine.resources());
-    return roots.empty() ? nullptr : roots.front();
+    return SceneBuilder::BuildCopy(tmpl, scene, parent, engine.resources());
 }
 }  // namespace
 
 GameObject* Template::Instantiate(Transform* parent) const {
-    GameObject* go = BuildAsleep(m_path, parent);
+    GameObject* go = BuildAsleep(*this, parent);
     if (go) SceneBuilder::WakeUp(go);
     return go;
 }
 
 GameObject* Template::Instantiate(Transform* parent, const Vec3& position, const Quat& rotation,
                                   bool worldSpace) const {
-    GameObject* go = BuildAsleep(m_path, parent);
+    GameObject* go = BuildAsleep(*this, parent);
     if (!go) return nullptr;
     if (worldSpace) {
         go->transform().SetPosition(position);

@@ -11,6 +11,7 @@ namespace engine {
 
 class GameObject;
 class Transform;
+class TemplatePlan;
 
 class Template {
 public:
@@ -26,8 +27,13 @@ public:
                             bool worldSpace = true) const;
 
 private:
+    friend class SceneBuilderWork;
+
     std::string m_path;
     std::shared_ptr<const Json> m_document;
+    // Taken down while the first copy is built; copies after it are made from it.
+    mutable std::shared_ptr<const TemplatePlan> m_plan;
+    mutable bool m_planTried = false;
 };
 
 // Shorthand used by gameplay code: instantiate the referenced template.

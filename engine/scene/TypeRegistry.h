@@ -35,6 +35,11 @@ struct FieldInfo {
     std::string name;
     // Reads the value into the object (a pointer to the type that owns the list).
     std::function<void(void* object, const Json& value, ReadContext& ctx)> read;
+    // A copy of the member as it stands, and its assignment to another object of the type: a
+    // template reads a value once and gives the result to every copy. Unset for members that
+    // cannot be copied.
+    std::function<std::shared_ptr<const void>(const void* object)> keep;
+    std::function<void(void* object, const void* kept)> give;
 };
 
 struct MethodInfo {
@@ -186,10 +191,18 @@ public:
 
     template <class M>
     TypeBuilder& Field(std::string name, M T::*member) {
-        m_info.fields.push_back(
-            {std::move(name), [member](void* object, const Json& value, ReadContext& ctx) {
-                 ReadValue(value, static_cast<T*>(object)->*member, ctx);
-             }});
+        FieldInfo field{std::move(name), [member](void* object, const Json& value, ReadContext& ctx) {
+                            ReadValue(value, static_cast<T*>(object)->*member, ctx);
+                        }};
+        if constexpr (std::is_copy_constructible_v<M> && std::is_copy_assignable_v<M>) {
+            field.keep = [member](const void* object) -> std::shared_ptr<const void> {
+                return std::make_shared<const M>(static_cast<const T*>(object)->*member);
+            };
+            field.give = [member](void* object, const void* kept) {
+                static_cast<T*>(object)->*member = *static_cast<const M*>(kept);
+            };
+        }
+        m_info.fields.push_back(std::move(field));
         return *this;
     }
 
@@ -203,11 +216,20 @@ public:
     template <class B>
     requires std::is_base_of_v<B, T> && Reflectable<B> TypeBuilder& Base() {
         const TypeInfo& base = TypeOf<B>();
-        for (const FieldInfo& f : base.fields)
-            m_info.fields.push_back(
-                {f.name, [read = f.read](void* object, const Json& value, ReadContext& ctx) {
-                     read(static_cast<B*>(static_cast<T*>(object)), value, ctx);
-                 }});
+        for (const FieldInfo& f : base.fields) {
+            FieldInfo field{f.name, [read = f.read](void* object, const Json& value, ReadContext& ctx) {
+                                read(static_cast<B*>(static_cast<T*>(object)), value, ctx);
+                            }};
+            if (f.keep) {
+                field.keep = [keep = f.keep](const void* object) {
+                    return keep(static_cast<const B*>(static_cast<const T*>(object)));
+                };
+                field.give = [give = f.give](void* object, const void* kept) {
+                    give(static_cast<B*>(static_cast<T*>(object)), kept);
+                };
+            }
+            m_info.fields.push_back(std::move(field));
+        }
         for (const MethodInfo& m : base.methods)
             m_info.methods.push_back({m.name, [invoke = m.invoke](void* object) {
                                           invoke(static_cast<B*>(static_cast<T*>(object)));

@@ -46,6 +46,17 @@ void ObjectsPool::Remove(engine::Component* component, engine::ObjectId id) {
     RemoveNow(id);
 }
 
+void ObjectsPool::Lock() {
+    // A walk steps by index: it starts on a list without holes, and none open while it runs.
+    if (m_lockCount == 0 && m_holes > 0) CloseHoles();
+    ++m_lockCount;
+}
+
+const std::vector<ObjectsPool::Entry>& ObjectsPool::objects() const {
+    if (m_lockCount == 0 && m_holes > 0) CloseHoles();
+    return m_objects;
+}
+
 void ObjectsPool::Unlock() {
     if (--m_lockCount > 0) return;
     if (m_lockCount < 0) {
@@ -64,27 +75,39 @@ void ObjectsPool::Unlock() {
 void ObjectsPool::AddNow(engine::Component* component, engine::ObjectId id) {
     // A queued add whose component died before the walk ended would never be removed again.
     if (!engine::FindObject(id)) return;
-    // A set, not a walk: a city registers thousands of houses while it loads.
-    if (!m_members.insert(Key(id)).second) return;
+    // A map, not a walk: a city registers thousands of houses while it loads.
+    if (!m_indexOf.emplace(Key(id), m_objects.size()).second) return;
     m_objects.push_back({component, id, component->gameObject().Id()});
 }
 
 void ObjectsPool::RemoveNow(engine::ObjectId id) {
-    if (m_members.erase(Key(id)) == 0) return;
-    const int index = IndexOf(id);
-    if (index >= 0) m_objects.erase(m_objects.begin() + index);
+    // By handle, not address: a freed component's address may be reused by a new one.
+    const auto it = m_indexOf.find(Key(id));
+    if (it == m_indexOf.end()) return;
+    m_objects[it->second] = Entry{};
+    m_indexOf.erase(it);
+    ++m_holes;
+    // Closing up when half are holes keeps every removal constant time on average.
+    if (m_holes * 2 > m_objects.size()) CloseHoles();
 }
 
-int ObjectsPool::IndexOf(engine::ObjectId id) const {
-    // Compared by handle, not address: a freed component's address may be reused by a new one.
-    for (size_t i = 0; i < m_objects.size(); ++i)
-        if (m_objects[i].id == id) return static_cast<int>(i);
-    return -1;
+void ObjectsPool::CloseHoles() const {
+    size_t kept = 0;
+    for (size_t i = 0; i < m_objects.size(); ++i) {
+        if (!m_objects[i].id) continue;
+        if (kept != i) {
+            m_objects[kept] = m_objects[i];
+            m_indexOf[Key(m_objects[kept].id)] = kept;
+        }
+        ++kept;
+    }
+    m_objects.resize(kept);
+    m_holes = 0;
 }
 
 engine::Component* ObjectsPool::FindLiveOn(engine::ObjectId owner) const {
     for (const Entry& entry : m_objects)
-        if (entry.owner == owner)
+        if (entry.owner == owner && entry.id)
             if (engine::Component* component = LiveComponent(entry)) return component;
     return nullptr;
 }
@@ -94,10 +117,12 @@ void ObjectsPool::SortByHierarchy() {
         engine::Log::Warning("[ObjectTracker] Skipped sorting a pool that is being walked");
         return;
     }
+    CloseHoles();
     HierarchicalSorting::Comparer comparer;
     std::sort(m_objects.begin(), m_objects.end(), [&comparer](const Entry& a, const Entry& b) {
         return comparer.Compare(LiveComponent(a), LiveComponent(b)) < 0;
     });
+    for (size_t i = 0; i < m_objects.size(); ++i) m_indexOf[Key(m_objects[i].id)] = i;
 }
 
 }  // namespace Game

@@ -1,10 +1,11 @@
 #pragma once
 // The registered components of one type, in registration order, with changes queued while walked.
+// A removal leaves a hole that walks skip and that is closed up later, all at once, keeping the
+// order: taking a big city down removes thousands one after another.
 #include <cstdint>
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -26,8 +27,9 @@ public:
         engine::ObjectId owner;  // the component's game object, for matching without dereferencing
     };
 
-    const std::vector<Entry>& objects() const { return m_objects; }
-    int Count() const { return static_cast<int>(m_objects.size()); }
+    // The entries in order, without holes (closing them up first when no walk holds indices).
+    const std::vector<Entry>& objects() const;
+    int Count() const { return static_cast<int>(m_objects.size() - m_holes); }
     bool isLocked() const { return m_lockCount > 0; }
     int lockCount() const { return m_lockCount; }
     const std::vector<DelayedOperation>& delayedOperations() const { return m_delayedOperations; }
@@ -40,7 +42,7 @@ public:
     void Remove(engine::Component* component, engine::ObjectId id);
 
     // A walk starts and ends; the queue is applied when the outermost walk ends.
-    void Lock() { ++m_lockCount; }
+    void Lock();
     void Unlock();
 
     // The component of an entry, or null once it is destroyed or freed.
@@ -54,12 +56,15 @@ public:
 private:
     void AddNow(engine::Component* component, engine::ObjectId id);
     void RemoveNow(engine::ObjectId id);
-    int IndexOf(engine::ObjectId id) const;
+    // Closes the holes up, keeping the order. Never while a walk holds indices.
+    void CloseHoles() const;
 
     static uint64_t Key(engine::ObjectId id) { return (uint64_t{id.index} << 32) | id.generation; }
 
-    std::vector<Entry> m_objects;
-    std::unordered_set<uint64_t> m_members;  // the handles in m_objects
+    // Mutable: reading the entries closes the holes up first.
+    mutable std::vector<Entry> m_objects;                    // holes are entries with no id
+    mutable std::unordered_map<uint64_t, size_t> m_indexOf;  // handle -> place in m_objects
+    mutable size_t m_holes = 0;
     std::vector<DelayedOperation> m_delayedOperations;
     int m_lockCount = 0;
 };

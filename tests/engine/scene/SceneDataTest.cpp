@@ -1,5 +1,8 @@
 // Scenes, templates and assets read from JSON: references, async loads, persistence and bad data.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -142,6 +145,104 @@ TEST_F(SceneDataTest, TemplateInstancesHaveTheirOwnInternalReferences) {
     EXPECT_NE(copyProbe->m_other.Get(), probe->m_other.Get());
     EXPECT_EQ(copy->transform().position(), engine::Vec3(0, 0, 9));
     EXPECT_EQ(copy->scene(), a->gameObject().scene());
+}
+
+// The first copy of a template is read from its document; the ones after it are built from what
+// that read did. Every copy must come out the same, with its references inside itself.
+std::string DescribeCopy(const engine::GameObject& root) {
+    auto where = [&root](const engine::GameObject* go) -> std::string {
+        if (!go) return "null";
+        std::string path;
+        for (const engine::Transform* t = &go->transform(); t; t = t->parent()) {
+            if (t == &root.transform()) return "root" + path;
+            path = "/" + t->gameObject().name() + path;
+        }
+        return "outside";
+    };
+    std::string out;
+    struct Walk {
+        static void Tree(const engine::GameObject& go, std::string& out, const decltype(where)& where) {
+            const engine::Transform& t = go.transform();
+            out += fmt::format("[{} active={} p=({},{},{}) r=({},{},{},{}) s=({},{},{})", go.name(),
+                               go.activeSelf(), t.localPosition().x, t.localPosition().y, t.localPosition().z,
+                               t.localRotation().w, t.localRotation().x, t.localRotation().y,
+                               t.localRotation().z, t.localScale().x, t.localScale().y, t.localScale().z);
+            for (const auto& c : go.components()) {
+                const auto* probe = dynamic_cast<const Probe*>(c.get());
+                if (!probe) continue;
+                out += fmt::format(
+                    " Probe(enabled={} label={} count={} color={},{},{},{} table={} prefab={} ",
+                    probe->enabled(), probe->m_label, probe->m_count, probe->m_color.r, probe->m_color.g,
+                    probe->m_color.b, probe->m_color.a, static_cast<const void*>(probe->m_table.get()),
+                    static_cast<const void*>(probe->m_prefab.value.get()));
+                out += "peer=" + where(probe->m_peer ? &probe->m_peer->gameObject() : nullptr) +
+                       " other=" + where(probe->m_other.Get()) + " calls=";
+                for (const auto& call : probe->m_onClick.persistentCalls()) {
+                    auto* target = engine::FindObject(call.target);
+                    auto* asComponent = dynamic_cast<engine::Component*>(target);
+                    out += where(asComponent ? &asComponent->gameObject()
+                                             : dynamic_cast<engine::GameObject*>(target)) +
+                           "." + call.method + ";";
+                }
+                out += ")";
+            }
+            for (const engine::Transform* child : t.children()) Tree(child->gameObject(), out, where);
+            out += "]";
+        }
+    };
+    Walk::Tree(root, out, where);
+    return out;
+}
+
+TEST_F(SceneDataTest, EveryCopyOfATemplateComesOutTheSame) {
+    content.Write("templates/Block.json", R"({"objects":[{"id":1,"name":"Block","position":[1,2,3],
+        "components":[{"type":"Probe","id":5,"fields":{"m_label":"block","m_count":3,"m_color":"#102030",
+            "m_table":"Tables/Main","m_prefab":"House","m_peer":6,"m_other":2,
+            "m_onClick":[{"target":6,"method":"Hit"},{"target":2,"component":"Probe","method":"Hit"}]}}],
+        "children":[
+          {"id":2,"name":"Door","active":false,"rotation":[0,90,0],"scale":2,
+           "components":[{"type":"Probe","id":6,"enabled":false,"fields":{"m_label":"door","m_other":1,"m_peer":0}}],
+           "children":[{"name":"Knob","scale":[1,0.5,1],"components":[{"type":"Probe","fields":{"m_onClick":[]}}]}]},
+          {"name":"Yard","position":[0,-1,0]}]}]})");
+    auto tmpl = engine->resources().LoadTemplate("Block");
+    ASSERT_NE(tmpl, nullptr);
+    engine::GameObject* holder = engine::GameObject::Create("Holder");
+    std::vector<engine::GameObject*> copies;
+    for (int i = 0; i < 4; ++i) copies.push_back(tmpl->Instantiate(&holder->transform()));
+    const std::string first = DescribeCopy(*copies[0]);
+    EXPECT_NE(first.find("Door active=false"), std::string::npos) << first;
+    EXPECT_NE(first.find("peer=root/Door other=root/Door calls=root/Door.Hit;root/Door.Hit;"),
+              std::string::npos)
+        << first;
+    EXPECT_NE(first.find("enabled=false label=door count=7"), std::string::npos) << first;
+    for (size_t i = 1; i < copies.size(); ++i) {
+        EXPECT_EQ(DescribeCopy(*copies[i]), first) << "copy " << i;
+        EXPECT_NE(copies[i]->GetComponent<Probe>()->m_peer.Get(),
+                  copies[0]->GetComponent<Probe>()->m_peer.Get());
+    }
+    // Each copy woke up as the first did: Awake saw its peer resolved; the inactive door slept.
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "block:Awake peer=door"), 4);
+    EXPECT_EQ(std::count_if(g_events.begin(), g_events.end(),
+                            [](const std::string& e) { return e.rfind("door:", 0) == 0; }),
+              0);
+    copies[3]->GetComponent<Probe>()->m_onClick.Invoke();
+    EXPECT_EQ(copies[3]->transform().GetChild(0)->gameObject().GetComponent<Probe>()->hits, 2);
+    EXPECT_EQ(copies[2]->transform().GetChild(0)->gameObject().GetComponent<Probe>()->hits, 0);
+}
+
+TEST_F(SceneDataTest, EveryCopyOfABrokenTemplateReportsItsFault) {
+    content.Write("templates/Broken.json", R"({"objects":[{"id":1,"name":"Broken","components":[
+        {"type":"Probe","fields":{"m_label":"b","m_count":"many"}}]}]})");
+    auto tmpl = engine->resources().LoadTemplate("Broken");
+    ASSERT_NE(tmpl, nullptr);
+    engine::LogCapture log;
+    for (int i = 0; i < 3; ++i) {
+        engine::GameObject* copy = tmpl->Instantiate();
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->GetComponent<Probe>()->m_label, "b");
+        EXPECT_EQ(copy->GetComponent<Probe>()->m_count, 7);
+    }
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "field 'm_count': expected an integer"), 3);
 }
 
 TEST_F(SceneDataTest, SingleLoadReplacesScenesButKeepsPersistentObjects) {

@@ -392,6 +392,43 @@ TEST_F(ObjectTrackerTest, LeavingAWalkEarlyUnlocksThePool) {
     }
 }
 
+TEST_F(ObjectTrackerTest, RemovalsKeepTheOrderOfTheRestWhateverTheirPattern) {
+    // Removed from the front (a city taken down), from the middle, every other one, then re-added:
+    // counts, walks and multi-type queries see the others in registration order each time.
+    std::vector<A*> all;
+    for (int i = 0; i < 40; ++i) {
+        A* a = Spawn<A>("a" + std::to_string(i));
+        a->gameObject().AddComponent<B>();
+        all.push_back(a);
+    }
+    std::vector<A*> expected = all;
+    auto remove = [&](A* a) {
+        a->gameObject().SetActive(false);
+        expected.erase(std::find(expected.begin(), expected.end(), a));
+        ASSERT_EQ(ObjectTracker::Count<A>(), static_cast<int>(expected.size()));
+        ASSERT_EQ(Walk<A>(), expected);
+    };
+    for (int i = 0; i < 5; ++i) remove(all[static_cast<size_t>(i)]);
+    remove(all[20]);
+    for (size_t i = 7; i < all.size(); i += 2) {
+        all[i]->gameObject().SetActive(false);
+        expected.erase(std::find(expected.begin(), expected.end(), all[i]));
+    }
+    EXPECT_EQ(ObjectTracker::Count<A>(), static_cast<int>(expected.size()));
+    std::vector<A*> withB;
+    for (const auto& [a, b] : ObjectTracker::With<A, B>().Get().ToList()) withB.push_back(a);
+    EXPECT_EQ(withB, expected);
+    all[3]->gameObject().SetActive(true);
+    expected.push_back(all[3]);
+    EXPECT_EQ(Walk<A>(), expected) << "a returning component goes to the end";
+    const auto& entries = ObjectTracker::FindPool(typeid(A))->objects();
+    ASSERT_EQ(entries.size(), expected.size()) << "no holes left in the listed entries";
+    for (size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(entries[i].component, expected[i]);
+    // Everything goes, one after another, as at teardown.
+    for (A* a : std::vector<A*>(expected)) remove(a);
+    EXPECT_EQ(ObjectTracker::Count<A>(), 0);
+}
+
 TEST_F(ObjectTrackerTest, UntrackingRemovesAndAnUntrackedTypeIsAnError) {
     A* a = Spawn<A>("a");
     ObjectTrackerExtensions::Untrack<A>(a);

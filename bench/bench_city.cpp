@@ -7,6 +7,9 @@
 // damaged, with the fire engines, police cars and builder trucks all out.
 //
 //   bench_city --scaled DIR [--frames N] [--grow-hours 2,12] [--cache DIR] [--no-player]
+//              [--alloc-sites N]
+// --alloc-sites N prints, after each row, the N call stacks that allocated most often in the
+// measured frames' simulation (headless and the player's Frame()).
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -55,7 +58,23 @@ struct Options {
     int frames = 600;
     std::vector<double> growHours{2, 12};
     bool player = true;
+    int allocSites = 0;  // call stacks to print per row
 };
+
+int g_allocSites = 0;
+
+// Frame(), with its allocations' call sites counted when asked for.
+void MeasuredFrame(engine::Engine& engine) {
+    if (g_allocSites > 0) bench_support::RecordMallocSites(true);
+    engine.Frame(kFrame);
+    if (g_allocSites > 0) bench_support::RecordMallocSites(false);
+}
+
+void PrintSites(const std::string& city, const std::string& state, const char* part) {
+    if (g_allocSites <= 0) return;
+    const std::string title = city + ", " + state + ", " + part;
+    bench_support::PrintMallocSites(g_allocSites, title.c_str());
+}
 
 double Now() {
     using namespace std::chrono;
@@ -266,12 +285,13 @@ void RunHeadless(const City& city, const fs::path& data, int64_t utcMs, int fram
         for (int i = 0; i < frames; ++i) {
             const long long a0 = bench_support::MallocsSoFar();
             const double t0 = Now();
-            engine.Frame(kFrame);
+            MeasuredFrame(engine);
             const double t1 = Now();
             row.headless.Add(t1 - t0, bench_support::MallocsSoFar() - a0);
         }
         row.quitMs = session->Close();
     }
+    PrintSites(row.city, row.state, "headless");
     fs::remove_all(copy);
 }
 
@@ -287,7 +307,10 @@ void RunPlayer(const City& city, const fs::path& data, int64_t utcMs, int frames
         auto frame = [&](bool measure) {
             const long long a0 = bench_support::MallocsSoFar();
             const double t0 = Now();
-            engine.Frame(kFrame);
+            if (measure)
+                MeasuredFrame(engine);
+            else
+                engine.Frame(kFrame);
             const long long a1 = bench_support::MallocsSoFar();
             const double t1 = Now();
             drawer->DrawWorld();
@@ -315,6 +338,7 @@ void RunPlayer(const City& city, const fs::path& data, int64_t utcMs, int frames
         row.groundPartial = drawer->groundPartialRedraws() - partial;
         row.hasPlayer = true;
     }
+    PrintSites(row.city, row.state, "player Frame()");
     fs::remove_all(copy);
 }
 
@@ -417,6 +441,8 @@ bool ParseArgs(int argc, char** argv, Options& options) {
             std::string item;
             while (std::getline(list, item, ','))
                 if (const double h = std::atof(item.c_str()); h > 0) options.growHours.push_back(h);
+        } else if (arg == "--alloc-sites" && hasValue) {
+            options.allocSites = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--no-player") {
             options.player = false;
         } else {
@@ -433,10 +459,11 @@ int main(int argc, char** argv) {
     if (!ParseArgs(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: bench_city [--scaled DIR] [--content DIR] [--frames N] [--grow-hours H[,H...]]\n"
-                     "                  [--cache DIR] [--no-player]\n"
+                     "                  [--cache DIR] [--no-player] [--alloc-sites N]\n"
                      "  --scaled: a content folder from scripts/gen_content.py --scale N --out DIR\n");
         return 2;
     }
+    g_allocSites = options.allocSites;
     std::vector<City> cities{
         {"shipped", options.shipped.empty() ? std::string(CITY_CONTENT_DIR) : options.shipped}};
     if (!options.scaled.empty()) cities.push_back({"scaled", options.scaled});

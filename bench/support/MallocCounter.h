@@ -6,4 +6,9 @@ namespace bench_support {
 
 long long MallocsSoFar();
 
+// While on, every malloc's call stack is counted (fixed table; no allocation of its own);
+// PrintMallocSites prints the `top` most frequent stacks, named through addr2line, and clears them.
+void RecordMallocSites(bool on);
+void PrintMallocSites(int top, const char* title);
+
 }  // namespace bench_support

@@ -269,8 +269,10 @@ void Engine::DestroyTree(GameObject* go) {
     go->m_transform->DetachFromParentList();
     go->m_transform->m_parent = nullptr;
     go->m_transform->WorldChanged();
-    // Free children first; each one's destructor frees its components' slots.
-    std::vector<GameObject*> subtree;
+    // Free children first; each one's destructor frees its components' slots. The list's buffer
+    // is kept for the next tree (taken out while in use, should a destructor get here again).
+    std::vector<GameObject*> subtree = std::move(m_subtreeScratch);
+    subtree.clear();
     subtree.push_back(go);
     for (size_t i = 0; i < subtree.size(); ++i)
         for (Transform* child : subtree[i]->m_transform->children()) subtree.push_back(&child->gameObject());
@@ -278,6 +280,8 @@ void Engine::DestroyTree(GameObject* go) {
         for (auto& c : subtree[i]->m_components) UnlistForUpdate(c.get());
         Release(subtree[i]).reset();
     }
+    subtree.clear();
+    if (subtree.capacity() > m_subtreeScratch.capacity()) m_subtreeScratch = std::move(subtree);
 }
 
 void Engine::DestroyComponent(Component* c) {

@@ -151,6 +151,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> m_ownedObjects;  // every object, owned here
     std::vector<std::pair<Object*, ObjectId>> m_destroyQueue;
     std::vector<std::pair<Object*, ObjectId>> m_destroyScratch;
+    std::vector<GameObject*> m_subtreeScratch;  // DestroyTree's walk
     PhaseList m_updates;
     PhaseList m_lateUpdates;
     // Components enabled and not started yet; null entries were removed. Starts that enable more

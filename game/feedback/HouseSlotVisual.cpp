@@ -10,6 +10,7 @@
 #include "engine/world/ParticleEmitter.h"
 #include "game/city/HouseSlot.h"
 #include "game/city/IHouseAccidentState.h"
+#include "game/feedback/HouseModelPool.h"
 
 namespace Game {
 
@@ -122,10 +123,19 @@ void HouseSlotVisual::UpdateMarkers(bool hasModel) const {
 void HouseSlotVisual::SetCurrentVisualModel() {
     engine::Transform* container = m_buildingContainer.Get();
     if (container) {
-        // Copied: destroying detaches children from the list being walked.
-        const std::vector<engine::Transform*> children = container->children();
-        for (engine::Transform* child : children) engine::Object::Destroy(&child->gameObject());
+        // The model shown goes to the pool, for the next cell with that model; anything else under
+        // the container is destroyed.
+        engine::GameObject* shown = m_currentModel.Get();
+        if (shown && shown->transform().parent() == container &&
+            HouseModelPool::Keep(m_currentModelTemplate, *shown))
+            m_currentModel.Reset();
+        // Destroying only marks: the children leave the list at the end of the frame, so it is
+        // walked in place (by index, should a teardown callback ever shorten it).
+        const std::vector<engine::Transform*>& children = container->children();
+        for (size_t i = 0; i < children.size(); ++i) engine::Object::Destroy(&children[i]->gameObject());
     }
+    m_currentModel.Reset();
+    m_currentModelTemplate = nullptr;
     const HouseSlot* slot = houseSlot();
     m_currentPrefab = slot ? slot->GetHouseVisualPrefab() : engine::TemplateRef{};
     UpdateMarkers(static_cast<bool>(m_currentPrefab));
@@ -138,15 +148,30 @@ void HouseSlotVisual::SetCurrentVisualModel() {
         return;
     }
     const HouseConfig* kind = slot->config();
-    auto turn = m_randomRotations.find(kind);
-    if (turn == m_randomRotations.end()) turn = m_randomRotations.emplace(kind, kind->randomRotation()).first;
-    engine::Quat rotation = turn->second;
+    engine::Quat rotation = TurnOf(kind);
     if (IsBurnt()) {
         // A ruin is turned anew each time, so the burnt variants do not all line up.
         const float quarter = 90.0f * static_cast<float>(engine::Random::Range(0, 4));
         rotation = engine::QuatFromEulerDegrees({0.0f, quarter, 0.0f}) * rotation;
     }
-    m_currentPrefab.value->Instantiate(container, engine::Vec3(0), rotation, false);
+    const engine::Template* model = m_currentPrefab.value.get();
+    engine::GameObject* made = HouseModelPool::Take(model, container, rotation);
+    if (!made) made = m_currentPrefab.value->Instantiate(container, engine::Vec3(0), rotation, false);
+    m_currentModel = made;
+    m_currentModelTemplate = made ? model : nullptr;
+}
+
+engine::Quat HouseSlotVisual::TurnOf(const HouseConfig* kind) {
+    for (size_t i = 0; i < m_turnCount; ++i)
+        if (m_turns[i].first == kind) return m_turns[i].second;
+    for (const auto& [seen, turn] : m_moreTurns)
+        if (seen == kind) return turn;
+    const engine::Quat turn = kind->randomRotation();
+    if (m_turnCount < m_turns.size())
+        m_turns[m_turnCount++] = {kind, turn};
+    else
+        m_moreTurns.emplace_back(kind, turn);
+    return turn;
 }
 
 void HouseSlotVisual::PlayOnLeveledEffect() {

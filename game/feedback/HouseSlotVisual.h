@@ -2,8 +2,10 @@
 // What a house cell shows: a lawn while it has no house, else the model of its house for its level
 // and the evolution of the building that dominates it (or a burnt look). Each kind of house keeps
 // the turn it first got on this cell.
-#include <map>
+#include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -46,6 +48,7 @@ private:
     void PlayChangeClip();
     void UpdateMarkers(bool hasModel) const;
     void OnAccidentStateChanged();
+    engine::Quat TurnOf(const HouseConfig* kind);
 
     engine::Ref<HouseSlot> m_houseSlot;
     engine::Ref<IHouseAccidentState> m_burningHouseLogic;
@@ -58,7 +61,13 @@ private:
     engine::Ref<engine::ParticleEmitter> m_onLeveledEffect;
 
     engine::TemplateRef m_currentPrefab;
-    std::map<const HouseConfig*, engine::Quat> m_randomRotations;
+    engine::Ref<engine::GameObject> m_currentModel;  // the instance shown, of this template
+    const engine::Template* m_currentModelTemplate = nullptr;
+    // The turn each kind got when it first stood here; a cell sees few kinds, so they are kept in
+    // place (a new kind allocates nothing) and only a long history spills over.
+    std::array<std::pair<const HouseConfig*, engine::Quat>, 6> m_turns{};
+    size_t m_turnCount = 0;
+    std::vector<std::pair<const HouseConfig*, engine::Quat>> m_moreTurns;
     VisualAnimation m_animation;
     float m_pendingDelay = -1;
     bool m_lastBurnt = false;

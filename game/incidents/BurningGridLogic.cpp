@@ -42,6 +42,10 @@ bool BurningGridLogic::FindGrid() {
     for (const HouseCell& cell : grid->cells())
         if (HouseSlot* slot = cell.slot.Get())
             if (auto* logic = slot->GetComponent<BurningHouseLogic>()) m_logics.emplace_back(slot, logic);
+    // No list can hold more houses than the grid has: a spreading fire never grows one.
+    m_burningSlots.reserve(m_logics.size());
+    m_burningSlotsBuffer.reserve(m_logics.size());
+    m_neighbours.reserve(m_logics.size());
     return true;
 }
 

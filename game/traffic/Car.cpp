@@ -87,14 +87,14 @@ RoutePoint Car::NearestRoad(const engine::Vec3& position) {
     return result;
 }
 
-bool Car::GoToPoint(const RoutePoint& point) {
-    m_path.clear();
-    const engine::Vec3 from = position();
-    const RoutePoint next = NearestRoad(from);
-    if (next.offRoad()) return false;
-    const RoutePoint last = point.offRoad() ? NearestRoad(point.position) : point;
-    if (last.offRoad()) return false;
+bool Car::ChooseEnds(const RoutePoint& point, Ends& ends) const {
+    ends.next = NearestRoad(position());
+    if (ends.next.offRoad()) return false;
+    ends.last = point.offRoad() ? NearestRoad(point.position) : point;
+    if (ends.last.offRoad()) return false;
 
+    const RoutePoint& next = ends.next;
+    const RoutePoint& last = ends.last;
     Crossroad* a = nullptr;
     Crossroad* b = nullptr;
     float best = kFar;
@@ -117,7 +117,27 @@ bool Car::GoToPoint(const RoutePoint& point) {
             best = cost;
         }
     }
-    if (!a) return false;
+    ends.a = a;
+    ends.b = b;
+    ends.cost = best;
+    return a != nullptr;
+}
+
+bool Car::CanPlanTo(const RoutePoint& point) const {
+    Ends ends;
+    return ChooseEnds(point, ends);
+}
+
+bool Car::GoToPoint(const RoutePoint& point) {
+    m_path.clear();
+    const engine::Vec3 from = position();
+    Ends ends;
+    if (!ChooseEnds(point, ends)) return false;
+    const RoutePoint& next = ends.next;
+    const RoutePoint& last = ends.last;
+    Crossroad* const a = ends.a;
+    Crossroad* const b = ends.b;
+    const float best = ends.cost;
 
     if (glm::distance(next.position, a->position()) > kDropFirstPoint) m_path.push_back(next);
     m_path.push_back(RoutePoint::AtCrossroad(a));

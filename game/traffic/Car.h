@@ -31,6 +31,9 @@ public:
     bool GoToPoint(const RoutePoint& point);
     bool GoToPoint(const engine::Vec3& position);
     bool GoToPoint(Crossroad* destination);
+    // Whether GoToPoint(point) would find both roads and a way between their crossroads, without
+    // planning (no path is made or changed).
+    bool CanPlanTo(const RoutePoint& point) const;
     // Drives onto the road next to the target, a little apart from other cars sent there.
     bool GetCloseToThePoint(const engine::Vec3& targetPosition);
     // Appends an off-road point (plans to it when the path is empty).
@@ -67,6 +70,14 @@ protected:
     void Update() override;
 
 private:
+    // The roads by the car and by the point, and the crossroads to go between.
+    struct Ends {
+        RoutePoint next, last;
+        Crossroad* a = nullptr;
+        Crossroad* b = nullptr;
+        float cost = kFar;
+    };
+    bool ChooseEnds(const RoutePoint& point, Ends& ends) const;
     float FactorOf(const Crossroad* from, const Crossroad* to) const;
     RoadConnectionBuilder* Builder() const;
     IDamagedRoads* DamagedRoads() const;

@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -145,6 +146,42 @@ TEST_F(FrameListsTest, ComponentsWithUpdatesOffAreSkippedAndKeepTheirPlace) {
     engine.Frames(1);
     EXPECT_EQ(g_calls, (Calls{"b:Update", "b:LateUpdate"}));
     EXPECT_FALSE(all[0]->updatesActive());
+}
+
+TEST_F(FrameListsTest, TearingDownATreeInASteadyFrameAllocatesNothing) {
+    // Trees of a parent and three children, with updates.
+    auto makeTree = [] {
+        auto* root = engine::GameObject::Create("root");
+        root->AddComponent<Early>();
+        for (int c = 0; c < 3; ++c) {
+            auto* child = engine::GameObject::Create("child");
+            child->transform().SetParent(&root->transform(), false);
+            child->AddComponent<Late>();
+        }
+        return root;
+    };
+    // A batch torn down at once sizes the engine's lists (the destroy queues, the walk, the free
+    // slots); then one tree more, for the second of the two destroy queues.
+    std::vector<engine::GameObject*> batch;
+    for (int t = 0; t < 8; ++t) batch.push_back(makeTree());
+    engine.Frames(1);
+    for (engine::GameObject* root : batch) engine::Object::Destroy(root);
+    engine.Frames(1);
+    engine::GameObject* first = makeTree();
+    engine::GameObject* second = makeTree();
+    engine.Frames(1);
+    engine::Object::Destroy(first);
+    engine.Frames(1);
+
+    const engine::Ref<engine::GameObject> last(second);
+    testing_support::StartCountingAllocations();
+    engine::Object::Destroy(second);
+    engine.Frames(1);
+    EXPECT_EQ(testing_support::StopCountingAllocations(), 0);
+    EXPECT_EQ(last.Get(), nullptr);
+    g_calls.clear();
+    engine.Frames(1);
+    EXPECT_TRUE(g_calls.empty()) << "nothing of the trees is called any more";
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "game/feedback/CurrencyCounter.h"
 #include "game/feedback/HouseSlotVisual.h"
 #include "tests/game/feedback/FeedbackFixture.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -406,6 +407,43 @@ TEST_F(HouseVisualTest, AHouseThatBurnsDownChangesItsLookWhenToldAndRestsOtherwi
     // A notification without a change of the burnt flag plays nothing.
     accident->NotifyStateChanged();
     EXPECT_FALSE(cell.visual->isChangePending());
+}
+
+TEST_F(HouseVisualTest, AModelTakenOffOneCellIsShownAgainByTheNextCellWithThatModelWithoutAllocating) {
+    const Cell a = SpawnCell();
+    const Cell b = SpawnCell();
+    Frames();
+    auto show = [this](const Cell& cell, float influence) {
+        cell.slot->SetHouseConfig(&cottage, false, 0);
+        cell.slot->SetBuildingsInfluence({influence, 1, {}}, false, 0);
+        return FirstLive(cell.container);
+    };
+    engine::GameObject* small = show(a, 1.5f);
+    engine::GameObject* big = show(b, 3.2f);
+    ASSERT_TRUE(small && big);
+
+    // A grows: its small model leaves it switched off, kept, not destroyed.
+    const engine::Ref<engine::GameObject> keptSmall(small);
+    show(a, 3.2f);
+    Frames();
+    ASSERT_EQ(keptSmall.Get(), small);
+    EXPECT_FALSE(small->activeInHierarchy());
+
+    // B shrinks: the very model A dropped, under B at its origin, turned as B turns the kind.
+    EXPECT_EQ(show(b, 1.5f), small);
+    EXPECT_EQ(small->transform().parent(), b.container);
+    EXPECT_TRUE(small->activeInHierarchy());
+    EXPECT_NEAR(glm::length(small->transform().localPosition()), 0.0f, 1e-6f);
+    EXPECT_NEAR(std::fmod(Yaw(small) + 0.5f, 90.0f), 0.5f, 0.01f) << "one of the kind's turns";
+    EXPECT_EQ(Shown(b.container), std::vector<std::string>{"L1E1"});
+    EXPECT_EQ(Shown(a.container), std::vector<std::string>{"L3E1"});
+
+    // Both looks have been through the pool: B growing again swaps without allocating.
+    testing_support::StartCountingAllocations();
+    engine::GameObject* again = show(b, 3.2f);
+    EXPECT_EQ(testing_support::StopCountingAllocations(), 0);
+    EXPECT_EQ(again, big);
+    EXPECT_EQ(Shown(b.container), std::vector<std::string>{"L3E1"});
 }
 
 TEST_F(HouseVisualTest, AnAnimatedChangeWaitsForItsDelayThenSwapsThroughTheClip) {

@@ -1,5 +1,6 @@
 // Service cars' shared states: resting and looking for work, dismissed cars driving off (after the
-// job in hand), delivery vans choosing houses that no incident touches and paying at home.
+// job in hand), delivery vans choosing houses that no incident touches (and that they can reach)
+// and paying at home.
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
@@ -91,6 +92,36 @@ TEST_F(ServiceCarTest, ADeliveryVanServesOnlyHousesNoIncidentTouchesAndIsPaidAtH
     ASSERT_GE(Until([&] { return StateOf(van) == "CarStateRest"; }), 0);
     EXPECT_FLOAT_EQ(moneyReceived, 25.0f * static_cast<float>(deliveries))
         << "one small coin per trade, paid at home";
+}
+
+TEST_F(ServiceCarTest, AVanWhoseHousesAreOutOfReachRestsWithoutMakingAStateUntilOneIsInReach) {
+    // The van's road, and an island road with no way to it; the only houses stand by the island.
+    Network({{"W", -8, 0, {"A"}, true},
+             {"A", -4, 0, {"B"}, true},
+             {"B", 0, 0, {"C"}, true},
+             {"C", 4, 0, {"E"}, true},
+             {"E", 8, 0, {}, true},
+             {"X", 40, 0, {"Y"}, true},
+             {"Y", 48, 0, {}, true}});
+    ASSERT_GE(FramesUntilRoutingReady(), 0);
+    Managers();
+    Houses(2, 43.0f);
+    auto* van = CarOf<Game::DeliveryCar>(Station("v", "b7", 0));
+    ASSERT_NE(van, nullptr);
+    Frames(120);
+    ASSERT_EQ(StateOf(van), "CarStateRest");
+    const Game::CarState* rest = van->state();
+    // Ten seconds: the van looks several times and every house it draws is out of its reach.
+    testing_support::StartCountingAllocations();
+    Frames(600);
+    EXPECT_EQ(testing_support::StopCountingAllocations(), 0) << "no state made only to be dropped";
+    EXPECT_EQ(van->state(), rest);
+    EXPECT_FALSE(van->GetComponent<Game::Car>()->isMoving());
+    // Houses by its own road: the van sets out to them (the island's are still drawn, and passed).
+    Game::HouseGrid* near = Houses(2, -5.0f);
+    ASSERT_GE(Until([&] { return StateOf(van) == "CarStateDeliver"; }), 0);
+    const engine::Vec3 goal = van->GetComponent<Game::Car>()->path().back().position;
+    EXPECT_LT(glm::distance(goal, near->transform().position()), 3.0f);
 }
 
 TEST_F(ServiceCarTest, ADismissedCarLeavesForADeadEndButABusyOneFinishesItsJobFirst) {

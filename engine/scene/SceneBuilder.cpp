@@ -33,87 +33,15 @@ void LogDataError(std::string_view file, std::string_view object, std::string_vi
     Log::Error(where + ": " + std::string(message));
 }
 
-class FileContext final : public ReadContext {
+// What both readers share: the file and place named in error lines, and assets and templates
+// loaded through the resource cache.
+class LocatedContext : public ReadContext {
 public:
-    FileContext(std::string file, ResourceCache& resources)
+    LocatedContext(std::string file, ResourceCache& resources)
         : m_file(std::move(file)), m_resources(resources) {}
 
     void Error(std::string_view message) override {
         LogDataError(m_file, m_object, m_component, m_fieldPath, message);
-        ++errors;
-    }
-    Object* ResolveLocal(int localId) override {
-        ++resolves;
-        auto it = m_ids.find(localId);
-        return it == m_ids.end() ? nullptr : it->second;
-    }
-    std::shared_ptr<const Asset> LoadAsset(const std::string& path) override {
-        std::string why;
-        auto asset = m_resources.LoadAsset(path, &why);
-        if (!asset) Error(why);
-        return asset;
-    }
-    std::shared_ptr<const Template> LoadTemplate(const std::string& path) override {
-        ++templateLoads;
-        std::string why;
-        auto tmpl = m_resources.LoadTemplate(path, &why);
-        if (!tmpl) Error(why);
-        return tmpl;
-    }
-    void EnterField(std::string_view name) override { m_fieldPath.emplace_back(name); }
-    void LeaveField() override {
-        if (!m_fieldPath.empty()) m_fieldPath.pop_back();
-    }
-
-    void At(std::string object, std::string component = {}) {
-        m_object = std::move(object);
-        m_component = std::move(component);
-        m_fieldPath.clear();
-    }
-    void Register(const Json& entry, Object* object) {
-        if (!entry.contains("id")) return;
-        const Json& id = entry["id"];
-        if (!id.is_number_integer() || id.get<int64_t>() <= 0 || id.get<int64_t>() > INT32_MAX) {
-            Error("\"id\" must be a positive integer");
-            return;
-        }
-        const int local = static_cast<int>(id.get<int64_t>());
-        if (m_ids.count(local)) {
-            Error(fmt::format("duplicate id {}", local));
-            return;
-        }
-        m_ids[local] = object;
-    }
-    const std::string& file() const { return m_file; }
-    ResourceCache& resources() { return m_resources; }
-    const std::map<int, Object*>& ids() const { return m_ids; }
-
-    int errors = 0;
-    // Counted so that a recorded read knows whether it named the copy's own objects, or a template
-    // (a plan holding templates could keep a template alive through itself).
-    int resolves = 0;
-    int templateLoads = 0;
-
-private:
-    std::string m_file;
-    ResourceCache& m_resources;
-    std::map<int, Object*> m_ids;
-    std::string m_object, m_component;
-    std::vector<std::string_view> m_fieldPath;  // names owned by the document being read
-};
-
-// Reads the fields of a copy made from a plan that name local ids; error lines as a file's.
-class CopyContext final : public ReadContext {
-public:
-    CopyContext(const std::string& file, ResourceCache& resources) : m_file(file), m_resources(resources) {}
-
-    void Error(std::string_view message) override {
-        LogDataError(m_file, m_object, m_component, m_fieldPath, message);
-    }
-    Object* ResolveLocal(int localId) override {
-        for (const auto& [id, object] : ids)
-            if (id == localId) return object;
-        return nullptr;
     }
     std::shared_ptr<const Asset> LoadAsset(const std::string& path) override {
         std::string why;
@@ -131,19 +59,76 @@ public:
     void LeaveField() override {
         if (!m_fieldPath.empty()) m_fieldPath.pop_back();
     }
-    void At(std::string_view object, std::string_view component) {
+    void At(std::string_view object, std::string_view component = {}) {
         m_object = object;
         m_component = component;
         m_fieldPath.clear();
     }
-
-    std::vector<std::pair<int, Object*>> ids;
+    const std::string& file() const { return m_file; }
+    ResourceCache& resources() { return m_resources; }
 
 private:
-    const std::string& m_file;
+    std::string m_file;
     ResourceCache& m_resources;
-    std::string_view m_object, m_component;  // owned by the plan
-    std::vector<std::string_view> m_fieldPath;
+    std::string m_object, m_component;
+    std::vector<std::string_view> m_fieldPath;  // names owned by the document or plan being read
+};
+
+class FileContext final : public LocatedContext {
+public:
+    using LocatedContext::LocatedContext;
+
+    void Error(std::string_view message) override {
+        LocatedContext::Error(message);
+        ++errors;
+    }
+    Object* ResolveLocal(int localId) override {
+        ++resolves;
+        auto it = m_ids.find(localId);
+        return it == m_ids.end() ? nullptr : it->second;
+    }
+    std::shared_ptr<const Template> LoadTemplate(const std::string& path) override {
+        ++templateLoads;
+        return LocatedContext::LoadTemplate(path);
+    }
+    void Register(const Json& entry, Object* object) {
+        if (!entry.contains("id")) return;
+        const Json& id = entry["id"];
+        if (!id.is_number_integer() || id.get<int64_t>() <= 0 || id.get<int64_t>() > INT32_MAX) {
+            Error("\"id\" must be a positive integer");
+            return;
+        }
+        const int local = static_cast<int>(id.get<int64_t>());
+        if (m_ids.count(local)) {
+            Error(fmt::format("duplicate id {}", local));
+            return;
+        }
+        m_ids[local] = object;
+    }
+    const std::map<int, Object*>& ids() const { return m_ids; }
+
+    int errors = 0;
+    // Counted so that a recorded read knows whether it named the copy's own objects, or a template
+    // (a plan holding templates could keep a template alive through itself).
+    int resolves = 0;
+    int templateLoads = 0;
+
+private:
+    std::map<int, Object*> m_ids;
+};
+
+// Reads the fields of a copy made from a plan that name local ids; error lines as a file's.
+class CopyContext final : public LocatedContext {
+public:
+    using LocatedContext::LocatedContext;
+
+    Object* ResolveLocal(int localId) override {
+        for (const auto& [id, object] : ids)
+            if (id == localId) return object;
+        return nullptr;
+    }
+
+    std::vector<std::pair<int, Object*>> ids;
 };
 
 struct PendingFields {

@@ -21,6 +21,78 @@ namespace {
 
 constexpr int kMaxDepth = 64;  // nesting of objects and templates; deeper data is refused
 
+// The members of an object entry the builder reads, found in one walk of it instead of a lookup
+// (and often a second one) per key.
+struct EntryMembers {
+    const Json* name = nullptr;
+    const Json* active = nullptr;
+    const Json* position = nullptr;
+    const Json* rotation = nullptr;
+    const Json* scale = nullptr;
+    const Json* id = nullptr;
+    const Json* components = nullptr;
+    const Json* children = nullptr;
+    const Json* templatePath = nullptr;
+    const Json* overrides = nullptr;
+
+    explicit EntryMembers(const Json& entry) {
+        using namespace std::string_view_literals;
+        for (const auto& [key, value] : entry.get_ref<const Json::object_t&>()) {
+            const std::string_view k = key;
+            if (k == "name"sv)
+                name = &value;
+            else if (k == "components"sv)
+                components = &value;
+            else if (k == "position"sv)
+                position = &value;
+            else if (k == "id"sv)
+                id = &value;
+            else if (k == "rotation"sv)
+                rotation = &value;
+            else if (k == "children"sv)
+                children = &value;
+            else if (k == "active"sv)
+                active = &value;
+            else if (k == "scale"sv)
+                scale = &value;
+            else if (k == "template"sv)
+                templatePath = &value;
+            else if (k == "overrides"sv)
+                overrides = &value;
+        }
+    }
+    // The name error lines give an entry before its object exists.
+    std::string_view NameOr(std::string_view fallback) const {
+        return name && name->is_string() ? std::string_view(name->get_ref<const std::string&>()) : fallback;
+    }
+};
+
+// The same for a component entry; anything else is an unknown key.
+struct ComponentMembers {
+    const Json* type = nullptr;
+    const Json* id = nullptr;
+    const Json* enabled = nullptr;
+    const Json* fields = nullptr;
+    bool unknown = false;
+
+    explicit ComponentMembers(const Json& entry) {
+        using namespace std::string_view_literals;
+        for (const auto& [key, value] : entry.get_ref<const Json::object_t&>()) {
+            const std::string_view k = key;
+            if (k == "type"sv)
+                type = &value;
+            else if (k == "fields"sv)
+                fields = &value;
+            else if (k == "id"sv)
+                id = &value;
+            else if (k == "enabled"sv)
+                enabled = &value;
+            else
+                unknown = true;
+        }
+    }
+};
+
 void LogDataError(std::string_view file, std::string_view object, std::string_view component,
                   const std::vector<std::string_view>& fieldPath, std::string_view message) {
     std::string where = fmt::format("[Data] {}: object '{}'", file, object);
@@ -91,19 +163,16 @@ public:
         ++templateLoads;
         return LocatedContext::LoadTemplate(path);
     }
-    void Register(const Json& entry, Object* object) {
-        if (!entry.contains("id")) return;
-        const Json& id = entry["id"];
+    // id: the entry's "id" member, if it has one.
+    void Register(const Json* idMember, Object* object) {
+        if (!idMember) return;
+        const Json& id = *idMember;
         if (!id.is_number_integer() || id.get<int64_t>() <= 0 || id.get<int64_t>() > INT32_MAX) {
             Error("\"id\" must be a positive integer");
             return;
         }
         const int local = static_cast<int>(id.get<int64_t>());
-        if (m_ids.count(local)) {
-            Error(fmt::format("duplicate id {}", local));
-            return;
-        }
-        m_ids[local] = object;
+        if (!m_ids.try_emplace(local, object).second) Error(fmt::format("duplicate id {}", local));
     }
     const std::map<int, Object*>& ids() const { return m_ids; }
 
@@ -136,7 +205,9 @@ struct PendingFields {
     const TypeInfo* type;
     const Json* fields;
     FileContext* ctx;
-    std::string objectName;
+    // The object's name when its fields were met (error lines name it so even if an entry that uses
+    // its template renames it): a string of the document being built, or a literal.
+    std::string_view objectName;
 };
 
 }  // namespace
@@ -152,7 +223,9 @@ public:
         return *m_contexts.back();
     }
 
-    GameObject* BuildObject(const Json& entry, FileContext& ctx, Scene* scene, Transform* parent, int depth);
+    // nameOut, when given, receives the view objectName of PendingFields wants for the object.
+    GameObject* BuildObject(const Json& entry, FileContext& ctx, Scene* scene, Transform* parent, int depth,
+                            std::string_view* nameOut = nullptr);
     void ReadAllFields();
     GameObject* BuildCopy(const Template& tmpl, Scene* scene, Transform* parent);
     int ErrorCount() const {
@@ -173,8 +246,10 @@ private:
     };
 
     GameObject* NewObject(const std::string& name, Scene* scene, Transform* parent);
-    void ApplyObjectFields(GameObject* go, const Json& entry, FileContext& ctx);
-    void AddComponents(GameObject* go, const Json& entry, FileContext& ctx);
+    // name: the view of the object's name so far, replaced when the entry renames it.
+    void ApplyObjectFields(GameObject* go, const EntryMembers& entry, FileContext& ctx,
+                           std::string_view& name);
+    void AddComponents(GameObject* go, const EntryMembers& entry, std::string_view name, FileContext& ctx);
     void ReadFieldsRecorded(const PendingFields& p);
     // The plan's node of go when it is the object being built last, else null.
     TemplatePlan::Node* RecordedNode(const GameObject* go);
@@ -226,22 +301,25 @@ GameObject* SceneBuilderWork::NewObject(const std::string& name, Scene* scene, T
     return go;
 }
 
-void SceneBuilderWork::ApplyObjectFields(GameObject* go, const Json& entry, FileContext& ctx) {
+void SceneBuilderWork::ApplyObjectFields(GameObject* go, const EntryMembers& entry, FileContext& ctx,
+                                         std::string_view& name) {
     TemplatePlan::Node* rec = RecordedNode(go);
     if (m_recording && !rec &&
-        (entry.contains("name") || entry.contains("active") || entry.contains("position") ||
-         entry.contains("rotation") || entry.contains("scale")))
+        (entry.name || entry.active || entry.position || entry.rotation || entry.scale))
         m_recording->failed = true;
-    if (entry.contains("name")) {
-        if (entry["name"].is_string())
-            go->SetName(entry["name"].get<std::string>());
-        else
+    if (entry.name) {
+        if (entry.name->is_string()) {
+            const std::string& given = entry.name->get_ref<const std::string&>();
+            go->SetName(given);
+            name = given;
+        } else {
             ctx.Error("\"name\" must be a string");
+        }
     }
     ctx.At(go->name());
-    if (entry.contains("active")) {
+    if (entry.active) {
         bool active = true;
-        ReadValue(entry["active"], active, ctx);
+        ReadValue(*entry.active, active, ctx);
         go->m_activeSelf = active;
         if (rec) {
             rec->setActive = true;
@@ -249,31 +327,31 @@ void SceneBuilderWork::ApplyObjectFields(GameObject* go, const Json& entry, File
         }
     }
     Transform& t = go->transform();
-    if (entry.contains("position")) {
+    if (entry.position) {
         Vec3 p = t.localPosition();
-        ReadValue(entry["position"], p, ctx);
+        ReadValue(*entry.position, p, ctx);
         t.SetLocalPosition(p);
         if (rec) {
             rec->setPosition = true;
             rec->position = p;
         }
     }
-    if (entry.contains("rotation")) {
+    if (entry.rotation) {
         Quat q = t.localRotation();
-        ReadValue(entry["rotation"], q, ctx);
+        ReadValue(*entry.rotation, q, ctx);
         t.SetLocalRotation(q);
         if (rec) {
             rec->setRotation = true;
             rec->rotation = q;
         }
     }
-    if (entry.contains("scale")) {
+    if (entry.scale) {
         Vec3 s = t.localScale();
-        if (entry["scale"].is_number()) {
-            const float k = entry["scale"].get<float>();
+        if (entry.scale->is_number()) {
+            const float k = entry.scale->get<float>();
             s = Vec3(k);
         } else {
-            ReadValue(entry["scale"], s, ctx);
+            ReadValue(*entry.scale, s, ctx);
         }
         t.SetLocalScale(s);
         if (rec) {
@@ -284,22 +362,31 @@ void SceneBuilderWork::ApplyObjectFields(GameObject* go, const Json& entry, File
     if (rec) rec->name = go->name();
 }
 
-void SceneBuilderWork::AddComponents(GameObject* go, const Json& entry, FileContext& ctx) {
-    if (!entry.contains("components")) return;
-    const Json& list = entry["components"];
+void SceneBuilderWork::AddComponents(GameObject* go, const EntryMembers& entry, std::string_view name,
+                                     FileContext& ctx) {
+    if (!entry.components) return;
+    const Json& list = *entry.components;
     if (!list.is_array()) {
         ctx.Error("\"components\" must be an array");
         return;
     }
     for (const Json& c : list) {
-        ctx.At(go->name());
-        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+        // Error lines before the type is known name the object only.
+        if (!c.is_object()) {
+            ctx.At(go->name());
             ctx.Error("a component needs a \"type\"");
             continue;
         }
-        const std::string typeName = c["type"].get<std::string>();
+        const ComponentMembers members(c);
+        if (!members.type || !members.type->is_string()) {
+            ctx.At(go->name());
+            ctx.Error("a component needs a \"type\"");
+            continue;
+        }
+        const std::string& typeName = members.type->get_ref<const std::string&>();
         const TypeInfo* type = TypeRegistry::Find(typeName);
         if (!type || !type->addComponent) {
+            ctx.At(go->name());
             ctx.Error(fmt::format("unknown component type '{}'", typeName));
             continue;
         }
@@ -315,46 +402,49 @@ void SceneBuilderWork::AddComponents(GameObject* go, const Json& entry, FileCont
             }
         }
         ctx.At(go->name(), typeName);
-        if (c.contains("enabled")) {
+        if (members.enabled) {
             bool enabled = true;
-            ReadValue(c["enabled"], enabled, ctx);
+            ReadValue(*members.enabled, enabled, ctx);
             component->m_enabled = enabled;
             if (part) {
                 part->setEnabled = true;
                 part->enabled = enabled;
             }
         }
-        ctx.Register(c, component);
-        if (c.contains("fields")) m_pending.push_back({component, type, &c["fields"], &ctx, go->name()});
-        for (auto it = c.begin(); it != c.end(); ++it)
-            if (it.key() != "type" && it.key() != "id" && it.key() != "enabled" && it.key() != "fields")
-                ctx.Error(fmt::format("unknown key '{}' (fields go under \"fields\")", it.key()));
+        ctx.Register(members.id, component);
+        if (members.fields) m_pending.push_back({component, type, members.fields, &ctx, name});
+        if (members.unknown)
+            for (auto it = c.begin(); it != c.end(); ++it)
+                if (it.key() != "type" && it.key() != "id" && it.key() != "enabled" && it.key() != "fields")
+                    ctx.Error(fmt::format("unknown key '{}' (fields go under \"fields\")", it.key()));
     }
 }
 
 GameObject* SceneBuilderWork::BuildObject(const Json& entry, FileContext& ctx, Scene* scene,
-                                          Transform* parent, int depth) {
+                                          Transform* parent, int depth, std::string_view* nameOut) {
     if (!entry.is_object()) {
         ctx.At("?");
         ctx.Error("an object entry must be a JSON object");
         return nullptr;
     }
+    const EntryMembers members(entry);
     if (depth > kMaxDepth) {
-        ctx.At(entry.contains("name") && entry["name"].is_string() ? entry["name"].get<std::string>() : "?");
+        ctx.At(members.NameOr("?"));
         ctx.Error("objects nest too deeply");
         return nullptr;
     }
     GameObject* go = nullptr;
+    std::string_view name;
     // A template inside the one being taken down: such copies are built from the document.
-    if (m_recording && depth > 0 && entry.contains("template")) m_recording->failed = true;
-    if (entry.contains("template")) {
-        const Json& pathJson = entry["template"];
-        ctx.At(entry.contains("name") && entry["name"].is_string() ? entry["name"].get<std::string>() : "?");
+    if (m_recording && depth > 0 && members.templatePath) m_recording->failed = true;
+    if (members.templatePath) {
+        const Json& pathJson = *members.templatePath;
+        ctx.At(members.NameOr("?"));
         std::shared_ptr<const Template> tmpl;
         if (!pathJson.is_string()) {
             ctx.Error("\"template\" must be a path");
         } else {
-            const std::string path = pathJson.get<std::string>();
+            const std::string& path = pathJson.get_ref<const std::string&>();
             if (std::find(m_templateChain.begin(), m_templateChain.end(), path) != m_templateChain.end())
                 ctx.Error(fmt::format("template '{}' contains itself", path));
             else
@@ -369,15 +459,18 @@ GameObject* SceneBuilderWork::BuildObject(const Json& entry, FileContext& ctx, S
                 m_recording->ctx = &inner;
                 m_recording->plan.file = inner.file();
             }
-            go = BuildObject(objects[0], inner, scene, parent, depth + 1);
+            go = BuildObject(objects[0], inner, scene, parent, depth + 1, &name);
             m_templateChain.pop_back();
         }
-        if (!go) go = NewObject("?", scene, parent);
-        ApplyObjectFields(go, entry, ctx);
-        ctx.Register(entry, go);
+        if (!go) {
+            go = NewObject("?", scene, parent);
+            name = "?";
+        }
+        ApplyObjectFields(go, members, ctx, name);
+        ctx.Register(members.id, go);
         // Field overrides of the template's components: {"TypeName": {fields}}.
-        if (entry.contains("overrides")) {
-            const Json& overrides = entry["overrides"];
+        if (members.overrides) {
+            const Json& overrides = *members.overrides;
             if (!overrides.is_object()) {
                 ctx.Error("\"overrides\" must be an object of component types");
             } else {
@@ -394,21 +487,20 @@ GameObject* SceneBuilderWork::BuildObject(const Json& entry, FileContext& ctx, S
                                               it.key()));
                         continue;
                     }
-                    m_pending.push_back({target, type, &it.value(), &ctx, go->name()});
+                    m_pending.push_back({target, type, &it.value(), &ctx, name});
                 }
             }
         }
-        AddComponents(go, entry, ctx);
+        AddComponents(go, members, name, ctx);
     } else {
-        go = NewObject(entry.contains("name") && entry["name"].is_string() ? entry["name"].get<std::string>()
-                                                                           : "GameObject",
-                       scene, parent);
-        ApplyObjectFields(go, entry, ctx);
-        ctx.Register(entry, go);
-        AddComponents(go, entry, ctx);
+        name = members.NameOr("GameObject");
+        go = NewObject(std::string(name), scene, parent);
+        ApplyObjectFields(go, members, ctx, name);
+        ctx.Register(members.id, go);
+        AddComponents(go, members, name, ctx);
     }
-    if (entry.contains("children")) {
-        const Json& children = entry["children"];
+    if (members.children) {
+        const Json& children = *members.children;
         if (!children.is_array()) {
             ctx.At(go->name());
             ctx.Error("\"children\" must be an array");
@@ -416,6 +508,7 @@ GameObject* SceneBuilderWork::BuildObject(const Json& entry, FileContext& ctx, S
             for (const Json& child : children) BuildObject(child, ctx, scene, &go->transform(), depth + 1);
         }
     }
+    if (nameOut) *nameOut = name;
     return go;
 }
 

@@ -348,6 +348,50 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+// Every fault of a file is one line naming its place: the object (as it was named when the fault
+// was met), the component and the field. The whole list, in order, so a faster reader keeps them.
+TEST_F(SceneDataTest, EachFaultIsOneLineNamingItsPlaceInFileOrder) {
+    content.Write("templates/Sign.json", R"({"objects":[{"id":1,"name":"Sign","components":[
+        {"type":"Probe","fields":{"m_count":"x","m_peer":1}}]}]})");
+    content.Write("scenes/Faults.json", R"({"objects":[
+        {"name":"First","id":3,"components":[{"type":"Probe","id":4,"colour":1,"fields":{"m_nope":0}},
+            {"fields":{}}, 5, {"type":"Nope"}, {"type":"Probe","id":4,"enabled":"yes"}]},
+        {"name":7,"id":3,"children":{"name":"NotAList"}},
+        {"name":"Renamed","template":"Sign","position":[1,2],
+         "overrides":{"Probe":{"m_label":4},"Text":{}},"components":[{"type":"Probe","fields":5}]},
+        {"template":"Sign"},
+        {"name":"Odd","template":9}
+    ]})");
+    engine::LogCapture log;
+    ASSERT_NE(engine->scenes().LoadScene("Faults"), nullptr);
+    std::vector<std::string> lines;
+    for (const auto& line : log.Lines())
+        if (line.level == engine::LogLevel::Error) lines.push_back(line.text);
+    const std::string f = "[Data] scenes/Faults.json: object ";
+    const std::string t = "[Data] templates/Sign.json: object ";
+    const std::vector<std::string> expected = {
+        f + "'First', component 'Probe': unknown key 'colour' (fields go under \"fields\")",
+        f + "'First': a component needs a \"type\"",
+        f + "'First': a component needs a \"type\"",
+        f + "'First': unknown component type 'Nope'",
+        f + "'First', component 'Probe': expected a boolean, got string",
+        f + "'First', component 'Probe': duplicate id 4",
+        // A name that is not a string is met before the object's own place is set.
+        f + "'First', component 'Probe': \"name\" must be a string",
+        f + "'GameObject': duplicate id 3",
+        f + "'GameObject': \"children\" must be an array",
+        f + "'Renamed': expected an array of 3 numbers",
+        f + "'Renamed': override for 'Text', which the template's object does not have",
+        f + "'Odd': \"template\" must be a path",
+        f + "'First', component 'Probe', field 'm_nope': unknown field",
+        t + "'Sign', component 'Probe', field 'm_count': expected an integer, got string",
+        f + "'Renamed', component 'Probe', field 'm_label': expected a string, got number",
+        f + "'Renamed', component 'Probe': \"fields\" must be an object",
+        t + "'Sign', component 'Probe', field 'm_count': expected an integer, got string",
+    };
+    EXPECT_EQ(lines, expected);
+}
+
 TEST_F(SceneDataTest, TemplateThatContainsItselfIsRefused) {
     content.Write("templates/Loop.json", R"({"objects":[{"name":"L","children":[{"template":"Loop"}]}]})");
     content.Write("scenes/Loops.json", R"({"objects":[{"name":"Top","template":"Loop"}]})");

@@ -9,6 +9,7 @@
 
 #include "engine/platform/Log.h"
 #include "engine/scene/Asset.h"
+#include "engine/scene/LargeDocument.h"
 #include "engine/scene/Template.h"
 
 namespace engine {
@@ -62,7 +63,11 @@ std::optional<std::string> ResourceCache::Resolve(const std::string& relativePat
 std::optional<std::string> ResourceCache::ReadText(const std::string& relativePath) const {
     const auto full = Resolve(relativePath);
     if (!full) return std::nullopt;
-    std::ifstream in(*full, std::ios::binary | std::ios::ate);
+    return ReadFile(*full);
+}
+
+std::optional<std::string> ResourceCache::ReadFile(const std::string& fullPath) {
+    std::ifstream in(fullPath, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
     // One read of the known size: a big city's scene is megabytes, and a stream copy crawls.
     const std::streamoff size = in.tellg();
@@ -89,16 +94,17 @@ void Fail(std::string* whyNot, std::string reason) {
 std::shared_ptr<const Asset> ResourceCache::LoadAsset(const std::string& path, std::string* whyNot) {
     if (auto it = m_assets.find(path); it != m_assets.end()) return it->second;
     const std::string file = "resources/" + path + ".json";
-    if (!Resolve(file)) {
+    const auto full = Resolve(file);
+    if (!full) {
         Fail(whyNot, fmt::format("resource path '{}' leaves the content folder", path));
         return nullptr;
     }
-    const auto text = ReadText(file);
+    const auto text = ReadFile(*full);
     if (!text) {
         Fail(whyNot, fmt::format("{}: resource '{}' not found", file, path));
         return nullptr;
     }
-    const Json doc = Json::parse(*text, nullptr, false);
+    const Json doc = LargeDocument::Parse(*text);
     if (doc.is_discarded()) {
         Log::Error(fmt::format("[Data] {}: not valid JSON; the file is refused", file));
         return nullptr;
@@ -132,16 +138,17 @@ const Template* ResourceCache::LoadedTemplate(std::string_view path) const {
 std::shared_ptr<const Template> ResourceCache::LoadTemplate(const std::string& path, std::string* whyNot) {
     if (auto it = m_templates.find(path); it != m_templates.end()) return it->second;
     const std::string file = "templates/" + path + ".json";
-    if (!Resolve(file)) {
+    const auto full = Resolve(file);
+    if (!full) {
         Fail(whyNot, fmt::format("template path '{}' leaves the content folder", path));
         return nullptr;
     }
-    const auto text = ReadText(file);
+    const auto text = ReadFile(*full);
     if (!text) {
         Fail(whyNot, fmt::format("{}: template '{}' not found", file, path));
         return nullptr;
     }
-    auto doc = std::make_shared<Json>(Json::parse(*text, nullptr, false));
+    auto doc = std::make_shared<Json>(LargeDocument::Parse(*text));
     if (doc->is_discarded()) {
         Log::Error(fmt::format("[Data] {}: not valid JSON; the file is refused", file));
         return nullptr;

@@ -40,6 +40,8 @@ public:
     void Clear();
 
 private:
+    static std::optional<std::string> ReadFile(const std::string& fullPath);
+
     std::string m_root;
     std::map<std::string, std::shared_ptr<const Asset>, std::less<>> m_assets;
     std::map<std::string, std::shared_ptr<const Template>, std::less<>> m_templates;

@@ -2,7 +2,8 @@
 
 #include <fmt/format.h>
 
-#include <map>
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -146,6 +147,57 @@ private:
     std::vector<std::string_view> m_fieldPath;  // names owned by the document or plan being read
 };
 
+// The local ids of one file: a scene has thousands, and a tree node for each cost more than
+// reading them. Open addressing; ids are positive, so 0 marks a free slot.
+class LocalIds {
+public:
+    // False when the id is taken already.
+    bool Insert(int id, Object* object) {
+        if ((m_count + 1) * 2 > m_slots.size()) Grow();
+        Slot& slot = m_slots[Place(id)];
+        if (slot.id == id) return false;
+        slot = {id, object};
+        ++m_count;
+        return true;
+    }
+    Object* Find(int id) const {
+        if (m_slots.empty()) return nullptr;
+        const Slot& slot = m_slots[Place(id)];
+        return slot.id == id ? slot.object : nullptr;
+    }
+    // In id order.
+    std::vector<std::pair<int, Object*>> Sorted() const {
+        std::vector<std::pair<int, Object*>> all;
+        all.reserve(m_count);
+        for (const Slot& slot : m_slots)
+            if (slot.id) all.emplace_back(slot.id, slot.object);
+        std::sort(all.begin(), all.end());
+        return all;
+    }
+
+private:
+    struct Slot {
+        int id = 0;
+        Object* object = nullptr;
+    };
+    // The slot holding id, or the free one where it would go.
+    size_t Place(int id) const {
+        const size_t mask = m_slots.size() - 1;
+        size_t i = (static_cast<uint32_t>(id) * 2654435761u) & mask;
+        while (m_slots[i].id != 0 && m_slots[i].id != id) i = (i + 1) & mask;
+        return i;
+    }
+    void Grow() {
+        std::vector<Slot> old = std::move(m_slots);
+        m_slots.assign(std::max<size_t>(64, old.size() * 2), Slot{});
+        for (const Slot& slot : old)
+            if (slot.id) m_slots[Place(slot.id)] = slot;
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_count = 0;
+};
+
 class FileContext final : public LocatedContext {
 public:
     using LocatedContext::LocatedContext;
@@ -156,8 +208,7 @@ public:
     }
     Object* ResolveLocal(int localId) override {
         ++resolves;
-        auto it = m_ids.find(localId);
-        return it == m_ids.end() ? nullptr : it->second;
+        return m_ids.Find(localId);
     }
     std::shared_ptr<const Template> LoadTemplate(const std::string& path) override {
         ++templateLoads;
@@ -172,9 +223,9 @@ public:
             return;
         }
         const int local = static_cast<int>(id.get<int64_t>());
-        if (!m_ids.try_emplace(local, object).second) Error(fmt::format("duplicate id {}", local));
+        if (!m_ids.Insert(local, object)) Error(fmt::format("duplicate id {}", local));
     }
-    const std::map<int, Object*>& ids() const { return m_ids; }
+    const LocalIds& ids() const { return m_ids; }
 
     int errors = 0;
     // Counted so that a recorded read knows whether it named the copy's own objects, or a template
@@ -183,7 +234,7 @@ public:
     int templateLoads = 0;
 
 private:
-    std::map<int, Object*> m_ids;
+    LocalIds m_ids;
 };
 
 // Reads the fields of a copy made from a plan that name local ids; error lines as a file's.
@@ -559,7 +610,7 @@ bool SceneBuilderWork::FinishRecording(const Template& tmpl, GameObject* root) {
     Recording& rec = *m_recording;
     if (rec.failed || !rec.ctx || ErrorCount() > 0 || rec.objects.empty() || rec.objects.front() != root)
         return false;
-    for (const auto& [local, object] : rec.ctx->ids()) {
+    for (const auto& [local, object] : rec.ctx->ids().Sorted()) {
         TemplatePlan::LocalId id{local, -1, -1};
         if (const auto node = std::find(rec.objects.begin(), rec.objects.end(), object);
             node != rec.objects.end())

@@ -36,12 +36,13 @@ public:
     // The full file path for a relative content path, or nothing when it would leave the folder.
     std::optional<std::string> Resolve(const std::string& relativePath) const;
 
+    // The whole text of a file by its full path (Resolve's), or nothing. Safe on any thread.
+    static std::optional<std::string> ReadFile(const std::string& fullPath);
+
     // Forgets everything loaded (tests that rewrite content).
     void Clear();
 
 private:
-    static std::optional<std::string> ReadFile(const std::string& fullPath);
-
     std::string m_root;
     std::map<std::string, std::shared_ptr<const Asset>, std::less<>> m_assets;
     std::map<std::string, std::shared_ptr<const Template>, std::less<>> m_templates;

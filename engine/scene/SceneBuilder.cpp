@@ -715,18 +715,25 @@ std::vector<GameObject*> SceneBuilder::Build(const Json& document, const std::st
     return roots;
 }
 
-std::vector<GameObject*> SceneBuilder::BuildFromText(const std::string& text, const std::string& fileName,
-                                                     Scene* scene, Transform* parent,
-                                                     ResourceCache& resources, int* errors) {
-    Json document = LargeDocument::Parse(text);
+std::vector<GameObject*> SceneBuilder::BuildFromDocument(Json& document, size_t textBytes,
+                                                         const std::string& fileName, Scene* scene,
+                                                         Transform* parent, ResourceCache& resources,
+                                                         int* errors) {
     if (document.is_discarded()) {
         Log::Error(fmt::format("[Data] {}: not valid JSON; the file is refused", fileName));
         if (errors) *errors = 1;
         return {};
     }
     std::vector<GameObject*> roots = Build(document, fileName, scene, parent, resources, errors);
-    LargeDocument::Release(document, text.size());
+    LargeDocument::Release(document, textBytes);
     return roots;
+}
+
+std::vector<GameObject*> SceneBuilder::BuildFromText(const std::string& text, const std::string& fileName,
+                                                     Scene* scene, Transform* parent,
+                                                     ResourceCache& resources, int* errors) {
+    Json document = LargeDocument::Parse(text);
+    return BuildFromDocument(document, text.size(), fileName, scene, parent, resources, errors);
 }
 
 GameObject* SceneBuilder::BuildCopy(const Template& tmpl, Scene* scene, Transform* parent,

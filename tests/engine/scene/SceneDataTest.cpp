@@ -392,6 +392,59 @@ TEST_F(SceneDataTest, EachFaultIsOneLineNamingItsPlaceInFileOrder) {
     EXPECT_EQ(lines, expected);
 }
 
+// A scene read ahead on a worker loads as one read by the load itself: the same objects, the same
+// error lines, whichever scene the next load asks for and however the load is made.
+TEST_F(SceneDataTest, ASceneReadAheadLoadsAsOneReadByTheLoad) {
+    content.Write("scenes/Torn.json", R"({"objects":[{"name":"Good",]})");
+    content.Write("scenes/Faulty.json", R"({"objects":[{"name":"F","components":[{"type":"Nope"}]}]})");
+    const auto describe = [](engine::Scene* scene, const engine::LogCapture& log) {
+        std::string out =
+            scene ? fmt::format("{} errors={} roots=", scene->name(), scene->loadErrors()) : "none";
+        if (scene)
+            for (const engine::GameObject* root : scene->GetRootGameObjects())
+                out += root->name() + "(" + std::to_string(root->transform().childCount()) + ") ";
+        for (const auto& line : log.Lines()) out += "\n" + line.text;
+        return out;
+    };
+    for (const std::string name :
+         {"City", "Torn", "Faulty", "Nowhere", "../../etc/passwd", "scenes/City.json"}) {
+        SCOPED_TRACE(name);
+        std::string plain, ahead, elsewhere, async;
+        {
+            engine::LogCapture log;
+            plain = describe(engine->scenes().LoadScene(name), log);
+        }
+        {
+            engine::LogCapture log;
+            engine->scenes().ReadAhead(name);
+            ahead = describe(engine->scenes().LoadScene(name), log);
+        }
+        {
+            // A read for another scene is dropped; this one is read by its load.
+            engine::LogCapture log;
+            engine->scenes().ReadAhead("Other");
+            elsewhere = describe(engine->scenes().LoadScene(name), log);
+        }
+        {
+            engine::LogCapture log;
+            engine->scenes().ReadAhead(name);
+            auto op = engine->scenes().LoadSceneAsync(name);
+            engine.Frames(2);
+            ASSERT_TRUE(op->isDone());
+            async = describe(op->failed() ? nullptr : op->scene(), log);
+        }
+        EXPECT_EQ(ahead, plain);
+        EXPECT_EQ(elsewhere, plain);
+        EXPECT_EQ(async, plain);
+        EXPECT_NE(
+            plain.find(name == "City" || name == "scenes/City.json" ? "City errors=0 roots=A(0) B(1)" : "\n"),
+            std::string::npos)
+            << plain;
+    }
+    // A read nobody loads is waited for and dropped with the engine.
+    engine->scenes().ReadAhead("City");
+}
+
 TEST_F(SceneDataTest, TemplateThatContainsItselfIsRefused) {
     content.Write("templates/Loop.json", R"({"objects":[{"name":"L","children":[{"template":"Loop"}]}]})");
     content.Write("scenes/Loops.json", R"({"objects":[{"name":"Top","template":"Loop"}]})");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -443,6 +444,32 @@ TEST_F(SceneDataTest, ASceneReadAheadLoadsAsOneReadByTheLoad) {
     }
     // A read nobody loads is waited for and dropped with the engine.
     engine->scenes().ReadAhead("City");
+}
+
+// Paths from data stay inside the content folder: any ".." part or an absolute path is refused.
+TEST(ResourcePathTest, APathResolvesInsideTheContentFolderOrNotAtAll) {
+    const struct {
+        const char* root;
+        const char* relative;
+        std::optional<std::string> full;
+    } cases[] = {
+        {"/c", "scenes/A.json", "/c/scenes/A.json"},
+        {"/c/", "scenes/A.json", "/c/scenes/A.json"},
+        {"", "scenes/A.json", "scenes/A.json"},
+        {"/c", "a//b/./c", "/c/a//b/./c"},
+        {"/c", "...", "/c/..."},
+        {"/c", "..a/b..", "/c/..a/b.."},
+        {"/c", "a/", "/c/a/"},
+        {"/c", "", std::nullopt},
+        {"/c", "/etc/passwd", std::nullopt},
+        {"/c", "..", std::nullopt},
+        {"/c", "../x", std::nullopt},
+        {"/c", "a/../../x", std::nullopt},
+        {"/c", "a/..", std::nullopt},
+        {"/c", "a//../b", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(engine::ResourceCache(c.root).Resolve(c.relative), c.full) << c.root << " + " << c.relative;
 }
 
 TEST_F(SceneDataTest, TemplateThatContainsItselfIsRefused) {

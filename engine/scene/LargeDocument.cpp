@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/scene/FastJsonReader.h"
+
 namespace engine {
 namespace {
 
@@ -152,6 +154,11 @@ private:
     std::thread m_worker;
 };
 
+// One piece of the text, read quickly when it can be, else by the library.
+Json ParsePiece(const std::string& text, size_t begin, size_t end) {
+    return FastJsonReader::Parse(std::string_view(text).substr(begin, end - begin));
+}
+
 size_t PartsFor(size_t bytes) {
     const size_t cores = std::max(1u, std::thread::hardware_concurrency());
     return bytes < LargeDocument::kParallelBytes ? 1 : std::min<size_t>(cores, 4);
@@ -165,7 +172,7 @@ Json LargeDocument::Parse(const std::string& text) {
     std::vector<Span> objects;
     size_t objectsMember = 0;
     if (parts < 2 || !Cut(text, members, objects, objectsMember) || objects.size() < 2)
-        return Json::parse(text, nullptr, false);
+        return FastJsonReader::Parse(text);
 
     // Contiguous runs of elements of about equal size, one per part.
     std::vector<size_t> firsts{0};
@@ -180,9 +187,7 @@ Json LargeDocument::Parse(const std::string& text) {
     std::vector<char> failed(parts, 0);
     SideBySide(parts, [&](size_t k) {
         for (size_t i = firsts[k]; i < firsts[k + 1]; ++i) {
-            parsed[i] =
-                Json::parse(text.begin() + static_cast<std::ptrdiff_t>(objects[i].begin),
-                            text.begin() + static_cast<std::ptrdiff_t>(objects[i].end), nullptr, false);
+            parsed[i] = ParsePiece(text, objects[i].begin, objects[i].end);
             if (parsed[i].is_discarded()) failed[k] = 1;
         }
     });
@@ -198,8 +203,7 @@ Json LargeDocument::Parse(const std::string& text) {
             continue;
         }
         const Span& span = members[m].second;
-        Json value = Json::parse(text.begin() + static_cast<std::ptrdiff_t>(span.begin),
-                                 text.begin() + static_cast<std::ptrdiff_t>(span.end), nullptr, false);
+        Json value = ParsePiece(text, span.begin, span.end);
         if (value.is_discarded()) return Json::parse(text, nullptr, false);
         document[members[m].first] = std::move(value);
     }

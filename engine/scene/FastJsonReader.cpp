@@ -47,6 +47,9 @@ public:
         return m_p == m_end;
     }
 
+    bool One(Json& out) { return Value(out, 0); }
+    const char* At() const { return m_p; }
+
 private:
     void SkipSpace() {
         while (m_p < m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t')) ++m_p;
@@ -282,6 +285,13 @@ private:
 bool FastJsonReader::Read(std::string_view text, Json& out) {
     Reader reader(text.data(), text.data() + text.size());
     return reader.Document(out);
+}
+
+size_t FastJsonReader::ReadValue(std::string_view text, size_t at, Json& out) {
+    if (at > text.size()) return std::string_view::npos;
+    Reader reader(text.data() + at, text.data() + text.size());
+    if (!reader.One(out)) return std::string_view::npos;
+    return static_cast<size_t>(reader.At() - text.data());
 }
 
 Json FastJsonReader::Parse(std::string_view text) {

@@ -364,6 +364,8 @@ void SceneBuilderWork::ApplyObjectFields(GameObject* go, const EntryMembers& ent
             go->SetName(given);
             name = given;
         } else {
+            // Placed at this object, not at whatever the previous fault was read from.
+            ctx.At(go->name());
             ctx.Error("\"name\" must be a string");
         }
     }

@@ -377,8 +377,8 @@ TEST_F(SceneDataTest, EachFaultIsOneLineNamingItsPlaceInFileOrder) {
         f + "'First': unknown component type 'Nope'",
         f + "'First', component 'Probe': expected a boolean, got string",
         f + "'First', component 'Probe': duplicate id 4",
-        // A name that is not a string is met before the object's own place is set.
-        f + "'First', component 'Probe': \"name\" must be a string",
+        // An object whose name is not a string keeps the default one.
+        f + "'GameObject': \"name\" must be a string",
         f + "'GameObject': duplicate id 3",
         f + "'GameObject': \"children\" must be an array",
         f + "'Renamed': expected an array of 3 numbers",

@@ -7,9 +7,12 @@
 // damaged, with the fire engines, police cars and builder trucks all out.
 //
 //   bench_city --scaled DIR [--frames N] [--grow-hours 2,12] [--cache DIR] [--no-player]
-//              [--alloc-sites N]
+//              [--alloc-sites N] [--startups N]
 // --alloc-sites N prints, after each row, the N call stacks that allocated most often in the
 // measured frames' simulation (headless and the player's Frame()).
+// --startups N (default 9, 0 for none) starts each city N more times, each in a process of its own
+// (a start-up inside a process that already held a city finds its heap grown), and judges the
+// start-up on their median: one start-up is too noisy a sample.
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -58,7 +61,9 @@ struct Options {
     int frames = 600;
     std::vector<double> growHours{2, 12};
     bool player = true;
-    int allocSites = 0;  // call stacks to print per row
+    int allocSites = 0;       // call stacks to print per row
+    int startups = 9;         // fresh processes per city for the start-up figure
+    std::string startupOnce;  // internal: one start-up of this content, printed for the parent
 };
 
 int g_allocSites = 0;
@@ -385,13 +390,76 @@ void PrintRows(const std::vector<Row>& rows) {
     }
 }
 
+// Start-ups of one city, each in a fresh process.
+struct Startups {
+    std::string city;
+    std::vector<double> loadMs, firstFrameMs, totalMs;
+};
+
+// One start-up, for the parent process to read: "startup LOAD FIRST".
+int StartupOnce(const std::string& content) {
+    const fs::path data = TempDir("startup");
+    double load = 0, first = 0;
+    {
+        Session session(content, data, kStartUtcMs, false);
+        if (!session.loaded()) return 1;
+        load = session.loadMs;
+        first = session.firstFrameMs;
+    }
+    fs::remove_all(data);
+    std::printf("startup %.3f %.3f\n", load, first);
+    return 0;
+}
+
+std::string Quoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+Startups MeasureStartups(const City& city, int count) {
+    Startups result{city.name, {}, {}, {}};
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const std::string command = Quoted(self) + " --startup-once " + Quoted(city.content);
+    for (int i = 0; i < count; ++i) {
+        FILE* child = popen(command.c_str(), "r");
+        if (!child) break;
+        char line[256] = {};
+        double load = 0, first = 0;
+        bool read = false;
+        while (std::fgets(line, sizeof line, child))
+            if (std::sscanf(line, "startup %lf %lf", &load, &first) == 2) read = true;
+        if (pclose(child) != 0 || !read) {
+            std::fprintf(stderr, "bench: a start-up of '%s' in its own process failed\n", city.name.c_str());
+            continue;
+        }
+        result.loadMs.push_back(load);
+        result.firstFrameMs.push_back(first);
+        result.totalMs.push_back(load + first);
+    }
+    return result;
+}
+
+void PrintStartups(const std::vector<Startups>& all) {
+    if (all.empty()) return;
+    std::printf("\nstart-up in fresh processes (load + first frame, ms): median, min-max\n");
+    for (const Startups& s : all) {
+        if (s.totalMs.empty()) continue;
+        std::printf("  %-8s %zu runs: load %7.1f, first frame %6.1f, start-up %7.1f (%.1f-%.1f)\n",
+                    s.city.c_str(), s.totalMs.size(), Series::At(s.loadMs, 0.5),
+                    Series::At(s.firstFrameMs, 0.5), Series::At(s.totalMs, 0.5), Series::At(s.totalMs, 0.0),
+                    Series::At(s.totalMs, 1.0));
+    }
+}
+
 const Row* Find(const std::vector<Row>& rows, const std::string& city, const std::string& state) {
     for (const Row& r : rows)
         if (r.city == city && r.state == state) return &r;
     return nullptr;
 }
 
-void PrintGoals(const std::vector<Row>& rows, const std::string& grownState) {
+void PrintGoals(const std::vector<Row>& rows, const std::string& grownState,
+                const std::vector<Startups>& startups) {
     std::printf("\ngoals (60 Hz frame = %.2f ms):\n", kFrameBudgetMs);
     auto line = [](const std::string& what, double value, double limit, const char* unit) {
         std::printf("  %-62s %9.3f %-3s (goal <= %g) %s\n", what.c_str(), value, unit, limit,
@@ -419,7 +487,13 @@ void PrintGoals(const std::vector<Row>& rows, const std::string& grownState) {
     if (const Row* r = Find(rows, "shipped", grownState + " + popup"); r && r->hasPlayer)
         line("shipped, " + grownState + ", offline popup open: slowest draw", r->playerDraw.Max(),
              kFrameBudgetMs, "ms");
-    if (const Row* r = Find(rows, "scaled", "fresh"))
+    const auto scaledStartups = std::find_if(startups.begin(), startups.end(), [](const Startups& s) {
+        return s.city == "scaled" && !s.totalMs.empty();
+    });
+    if (scaledStartups != startups.end())
+        line(fmt::format("scaled, fresh: start-up, median of {} processes", scaledStartups->totalMs.size()),
+             Series::At(scaledStartups->totalMs, 0.5), 150, "ms");
+    else if (const Row* r = Find(rows, "scaled", "fresh"))
         line("scaled, fresh: start-up (load and first frame)", r->loadMs + r->firstFrameMs, 150, "ms");
 }
 
@@ -443,6 +517,10 @@ bool ParseArgs(int argc, char** argv, Options& options) {
                 if (const double h = std::atof(item.c_str()); h > 0) options.growHours.push_back(h);
         } else if (arg == "--alloc-sites" && hasValue) {
             options.allocSites = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--startups" && hasValue) {
+            options.startups = std::max(0, std::atoi(argv[++i]));
+        } else if (arg == "--startup-once" && hasValue) {
+            options.startupOnce = argv[++i];
         } else if (arg == "--no-player") {
             options.player = false;
         } else {
@@ -459,10 +537,11 @@ int main(int argc, char** argv) {
     if (!ParseArgs(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: bench_city [--scaled DIR] [--content DIR] [--frames N] [--grow-hours H[,H...]]\n"
-                     "                  [--cache DIR] [--no-player] [--alloc-sites N]\n"
+                     "                  [--cache DIR] [--no-player] [--alloc-sites N] [--startups N]\n"
                      "  --scaled: a content folder from scripts/gen_content.py --scale N --out DIR\n");
         return 2;
     }
+    if (!options.startupOnce.empty()) return StartupOnce(options.startupOnce);
     g_allocSites = options.allocSites;
     std::vector<City> cities{
         {"shipped", options.shipped.empty() ? std::string(CITY_CONTENT_DIR) : options.shipped}};
@@ -509,7 +588,11 @@ int main(int argc, char** argv) {
             }
         }
     }
+    std::vector<Startups> startups;
+    if (options.startups > 0)
+        for (const City& city : cities) startups.push_back(MeasureStartups(city, options.startups));
     PrintRows(rows);
-    if (!lastGrown.empty()) PrintGoals(rows, lastGrown);
+    PrintStartups(startups);
+    PrintGoals(rows, lastGrown, startups);
     return 0;
 }

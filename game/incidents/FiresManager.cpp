@@ -140,7 +140,8 @@ BurningGridLogic* FiresManager::priorityTarget() const {
     return m_priorityTarget.Get();
 }
 
-BurningHouseLogic* FiresManager::NextFireToExtinguish(const engine::Vec3& position) {
+BurningHouseLogic* FiresManager::NextFireToExtinguish(const engine::Vec3& position,
+                                                      const ReachTest& canReach) {
     if (m_priorityTarget.IsSet()) {
         const BurningGridLogic* priority = m_priorityTarget.Get();
         if (!priority || !priority->IsBurning()) m_priorityTarget.Reset();
@@ -158,6 +159,8 @@ BurningHouseLogic* FiresManager::NextFireToExtinguish(const engine::Vec3& positi
                 (house->firefightersAssigned() == best->firefightersAssigned() &&
                  (house->fireLevel() > best->fireLevel() ||
                   (house->fireLevel() == best->fireLevel() && d <= bestDistance)))) {
+                // Asked only of a house that would win, so routes are looked up for few.
+                if (canReach && !canReach(house->housePosition())) continue;
                 best = house;
                 bestDistance = d;
             }
@@ -172,7 +175,8 @@ BurningHouseLogic* FiresManager::NextFireToExtinguish(const engine::Vec3& positi
     return best;
 }
 
-BurningHouseLogic* FiresManager::NextHouseToRebuild(const engine::Vec3& position) const {
+BurningHouseLogic* FiresManager::NextHouseToRebuild(const engine::Vec3& position,
+                                                    const ReachTest& canReach) const {
     BurningHouseLogic* best = nullptr;
     float bestDistance = 0;
     for (BurningHouseLogic* house : ObjectTracker::Get<BurningHouseLogic>()) {
@@ -185,6 +189,7 @@ BurningHouseLogic* FiresManager::NextHouseToRebuild(const engine::Vec3& position
         const float d = glm::distance(house->housePosition(), position);
         if (!best || house->buildersAssigned() < best->buildersAssigned() ||
             (house->buildersAssigned() == best->buildersAssigned() && d <= bestDistance)) {
+            if (canReach && !canReach(house->housePosition())) continue;
             best = house;
             bestDistance = d;
         }

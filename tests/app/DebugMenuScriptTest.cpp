@@ -118,6 +118,9 @@ TEST_F(DebugMenuScript, PressingResetProgressEmptiesTheCityAndKeepsTheSkin) {
 
 // What the offscreen player draws of the menu on the Money page over the city.
 TEST(DebugMenuScreen, TheMoneyPageIsDrawnOverTheCity) {
+#ifndef CITY_DEV_BUILD
+    GTEST_SKIP() << "the player of a release build has no debug menu";
+#endif
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     const std::filesystem::path dir = testing_support::MakeTempDir("menu-screen");
     std::ofstream(dir / "script.txt") << "wait 0.5\npress DBG\nwait 0.3\npress Money\nwait 0.5\n";

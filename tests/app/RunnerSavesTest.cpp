@@ -163,9 +163,10 @@ TEST_F(RunnerSavesTest, AKillRightAfterStartLeavesTheSaveAsItWas) {
             if (child == 0) {
                 const int devNull = open("/dev/null", O_WRONLY);
                 dup2(devNull, 2);
-                // Frames of 0.1 ms: the whole run stays short of the first autosave in game time.
+                // Frames of a microsecond: the whole run stays short of the first autosave in game
+                // time, and outlasts the longest wait before the kill on any machine and build.
                 execl(CITY_HEADLESS_BINARY, CITY_HEADLESS_BINARY, "--data", data.c_str(), "--frames",
-                      "100000", "--dt", "0.0001", static_cast<char*>(nullptr));
+                      "10000000", "--dt", "0.000001", static_cast<char*>(nullptr));
                 _exit(127);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));

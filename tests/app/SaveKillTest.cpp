@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/common/ProgressionBot.h"
@@ -50,9 +51,13 @@ std::string DbPath(const fs::path& dataDir) {
 }
 
 // The child's whole life: the runner's loop with the bot, killed right after flush number killAt
-// (0: never). Reports how many flushes it made through the pipe.
+// (0: never). Reports how many flushes it made through the pipe. Only the main thread's flushes
+// (the purchases' commits, which take along whatever the background writer had not written yet)
+// count: the writer's own flushes fall wherever the machine's load puts them, so counting them
+// would kill two runs at different moments of the same session.
 [[noreturn]] void PlaySession(const fs::path& dataDir, int killAt, int reportFd) {
     int flushes = 0;
+    const std::thread::id mainThread = std::this_thread::get_id();
     {
         engine::EngineConfig config;
         config.clock = std::make_shared<engine::ManualClock>();
@@ -60,7 +65,8 @@ std::string DbPath(const fs::path& dataDir) {
         config.echoLogToStderr = false;
         config.facts.persistentDataPath = dataDir.string();
         auto engine = engine::Engine::Create(config);
-        engine->preferences().SetFlushObserver([&flushes, killAt] {
+        engine->preferences().SetFlushObserver([&flushes, killAt, mainThread] {
+            if (std::this_thread::get_id() != mainThread) return;
             if (++flushes == killAt) raise(SIGKILL);
         });
         // The bot taps the city, not a first start's consent popups.

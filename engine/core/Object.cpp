@@ -31,7 +31,7 @@ void* Object::operator new(size_t size) {
     return ::operator new(size);
 }
 
-void Object::operator delete(void* block, size_t size) noexcept {
+void Object::operator delete(void* block, [[maybe_unused]] size_t size) noexcept {
 #ifndef CITY_OBJECTS_OWN_ALLOCATIONS
     if (BlockPool::Holds(size)) {
         Pool().Free(block, size);

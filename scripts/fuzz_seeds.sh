@@ -5,6 +5,7 @@ seeds_of() {
   case "$target" in
     fuzz_scene_reader) echo "$root/content/scenes" ;;
     fuzz_content_assets) echo "$root/content/resources $root/content/templates" ;;
+    fuzz_json_reader) echo "$root/content/scenes $root/content/templates" ;;
     fuzz_input_script) echo "$root/tests/app/data" ;;
   esac
   [ -d "$root/fuzz/corpus/$target" ] && echo "$root/fuzz/corpus/$target"

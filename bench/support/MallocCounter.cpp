@@ -40,7 +40,20 @@ void __libc_free(void* p) noexcept;
 }
 
 namespace {
-std::atomic<long long> g_mallocs{0};
+// One count per thread, each on its own cache line: threads that allocate side by side (the scene's
+// parse) would otherwise pass one line between their cores at every malloc.
+struct alignas(64) Count {
+    std::atomic<long long> mallocs{0};
+};
+constexpr int kCounts = 64;
+Count g_counts[kCounts];
+std::atomic<int> g_nextCount{0};
+thread_local int t_count = -1;
+
+void CountMalloc() {
+    if (t_count < 0) t_count = g_nextCount.fetch_add(1, std::memory_order_relaxed) % kCounts;
+    g_counts[t_count].mallocs.fetch_add(1, std::memory_order_relaxed);
+}
 
 // Call sites: while recording, each malloc's stack goes into a fixed open-addressed table (no
 // allocation inside malloc). Frames past the allocator's own are kept.
@@ -136,7 +149,9 @@ std::vector<std::string> Symbolize(const std::vector<void*>& addresses) {
 
 namespace bench_support {
 long long MallocsSoFar() {
-    return g_mallocs.load(std::memory_order_relaxed);
+    long long total = 0;
+    for (const Count& count : g_counts) total += count.mallocs.load(std::memory_order_relaxed);
+    return total;
 }
 
 void RecordMallocSites(bool on) {
@@ -250,17 +265,17 @@ void PrintMallocSites(int top, const char* title) {
 
 extern "C" {
 void* malloc(size_t size) noexcept {
-    g_mallocs.fetch_add(1, std::memory_order_relaxed);
+    CountMalloc();
     Record();
     return __libc_malloc(size);
 }
 void* calloc(size_t count, size_t size) noexcept {
-    g_mallocs.fetch_add(1, std::memory_order_relaxed);
+    CountMalloc();
     Record();
     return __libc_calloc(count, size);
 }
 void* realloc(void* p, size_t size) noexcept {
-    g_mallocs.fetch_add(1, std::memory_order_relaxed);
+    CountMalloc();
     Record();
     return __libc_realloc(p, size);
 }

@@ -3,17 +3,16 @@
 #include <algorithm>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "engine/scene/FastJsonReader.h"
+
 namespace engine {
 namespace {
-
-struct Span {
-    size_t begin = 0, end = 0;
-};
 
 size_t SkipSpace(const std::string& t, size_t i) {
     while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r')) ++i;
@@ -53,61 +52,6 @@ size_t ValueEnd(const std::string& t, size_t i) {
         ++i;
     }
     return depth == 0 ? i : std::string::npos;
-}
-
-// The top-level members (key text and value span) and the elements of "objects"; false when the
-// text is not shaped {"key": value, ...} with "objects" an array. Commas are checked here, as the
-// pieces' parses cannot see them.
-bool Cut(const std::string& t, std::vector<std::pair<std::string, Span>>& members, std::vector<Span>& objects,
-         size_t& objectsMember) {
-    size_t i = SkipSpace(t, 0);
-    if (i >= t.size() || t[i] != '{') return false;
-    objectsMember = std::string::npos;
-    for (i = SkipSpace(t, i + 1); i < t.size() && t[i] != '}';) {
-        if (t[i] != '"') return false;
-        const size_t keyEnd = StringEnd(t, i);
-        if (keyEnd == std::string::npos) return false;
-        const std::string key = t.substr(i + 1, keyEnd - i - 2);
-        // Escapes in keys are left to the plain parse.
-        if (key.find('\\') != std::string::npos) return false;
-        i = SkipSpace(t, keyEnd);
-        if (i >= t.size() || t[i] != ':') return false;
-        i = SkipSpace(t, i + 1);
-        const size_t valueStart = i;
-        if (key == "objects" && i < t.size() && t[i] == '[') {
-            objectsMember = members.size();
-            objects.clear();
-            i = SkipSpace(t, i + 1);
-            while (i < t.size() && t[i] != ']') {
-                const size_t end = ValueEnd(t, i);
-                if (end == std::string::npos || end == i) return false;
-                objects.push_back({i, end});
-                i = SkipSpace(t, end);
-                if (i < t.size() && t[i] == ',') {
-                    i = SkipSpace(t, i + 1);
-                    if (i < t.size() && t[i] == ']') return false;  // a trailing comma
-                } else if (i < t.size() && t[i] != ']') {
-                    return false;  // a missing comma
-                }
-            }
-            if (i >= t.size()) return false;
-            ++i;
-        } else {
-            const size_t end = ValueEnd(t, i);
-            if (end == std::string::npos || end == i) return false;
-            i = end;
-        }
-        members.push_back({key, {valueStart, i}});
-        i = SkipSpace(t, i);
-        if (i < t.size() && t[i] == ',') {
-            i = SkipSpace(t, i + 1);
-            if (i < t.size() && t[i] == '}') return false;  // a trailing comma
-        } else if (i < t.size() && t[i] != '}') {
-            return false;  // a missing comma
-        }
-    }
-    if (i >= t.size() || objectsMember == std::string::npos) return false;
-    return SkipSpace(t, i + 1) == t.size();
 }
 
 // Runs work(0..n-1) on up to n threads, the last part on this one; a thread that cannot start
@@ -154,56 +98,144 @@ private:
 
 size_t PartsFor(size_t bytes) {
     const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    return bytes < LargeDocument::kParallelBytes ? 1 : std::min<size_t>(cores, 4);
+    return bytes < LargeDocument::kParallelBytes ? 1 : std::min<size_t>(cores, LargeDocument::kMaxParts);
+}
+
+// The value at text[at] into out, quickly or else by the library: the index past it, npos when it
+// is not JSON.
+size_t ReadPiece(const std::string& text, size_t at, Json& out) {
+    const size_t end = FastJsonReader::ReadValue(text, at, out);
+    if (end != std::string::npos) return end;
+    const size_t valueEnd = ValueEnd(text, at);
+    if (valueEnd == std::string::npos || valueEnd <= at) return std::string::npos;
+    out = Json::parse(text.begin() + static_cast<std::ptrdiff_t>(at),
+                      text.begin() + static_cast<std::ptrdiff_t>(valueEnd), nullptr, false);
+    return out.is_discarded() ? std::string::npos : valueEnd;
+}
+
+// A run of the elements of the array being cut: from begin up to the element at stop, where the
+// next run begins, or up to the array's end for the last run (stop npos).
+struct Run {
+    size_t begin = 0;
+    size_t stop = std::string::npos;
+    std::vector<Json> elements;
+    size_t end = std::string::npos;  // past the array's ']', for the last run
+    bool read = false;
+};
+
+void ReadRun(const std::string& text, Run& run) {
+    for (size_t i = run.begin;;) {
+        Json element;
+        i = ReadPiece(text, i, element);
+        if (i == std::string::npos) return;
+        run.elements.push_back(std::move(element));
+        i = SkipSpace(text, i);
+        if (i >= text.size()) return;
+        if (text[i] == ']') {
+            // A run that is not the last one ends at the next one's start, never at the end.
+            if (run.stop != std::string::npos) return;
+            run.end = i + 1;
+            run.read = true;
+            return;
+        }
+        if (text[i] != ',') return;
+        i = SkipSpace(text, i + 1);
+        if (run.stop != std::string::npos && i >= run.stop) {
+            // Past it: the next run did not begin between two elements of this array.
+            run.read = i == run.stop;
+            return;
+        }
+    }
+}
+
+// The array at text[at] ('[') into out, in up to `parts` runs side by side when it can be: the index
+// past it, npos when it is not JSON.
+size_t ReadArrayInRuns(const std::string& text, size_t at, size_t parts, Json& out, size_t& runCount) {
+    const size_t first = SkipSpace(text, at + 1);
+    if (first >= text.size() || text[first] == ']') return ReadPiece(text, at, out);
+    // Runs begin where the text repeats the break before the first element. It holds a newline, which
+    // is never inside a string, but whether the place is between two elements of this array, and not
+    // of one inside an element, shows only when the run before reaches it.
+    const std::string_view lead(text.data() + at + 1, first - at - 1);
+    if (lead.find('\n') == std::string_view::npos) return ReadPiece(text, at, out);
+    const std::string gap = "," + std::string(lead) + text[first];
+    std::vector<Run> runs(1);
+    runs[0].begin = first;
+    for (size_t k = 1; k < parts; ++k) {
+        const size_t target = std::max(first + (text.size() - first) * k / parts, runs.back().begin);
+        const size_t found = text.find(gap, target);
+        if (found == std::string::npos) break;
+        runs.back().stop = found + gap.size() - 1;
+        const size_t begin = runs.back().stop;
+        runs.emplace_back().begin = begin;
+    }
+    SideBySide(runs.size(), [&](size_t k) { ReadRun(text, runs[k]); });
+    size_t count = 0;
+    for (const Run& run : runs) {
+        // A run that began inside an element (or text that is not JSON): read again in one piece.
+        if (!run.read) return ReadPiece(text, at, out);
+        count += run.elements.size();
+    }
+    out = Json::array();
+    Json::array_t& elements = out.get_ref<Json::array_t&>();
+    elements.reserve(count);
+    for (Run& run : runs) {
+        for (Json& element : run.elements) elements.push_back(std::move(element));
+    }
+    runCount = runs.size();
+    return runs.back().end;
+}
+
+// {"key": value, ...} with its first "objects" array read in runs side by side; false when the text
+// is shaped otherwise or is not JSON.
+bool ReadInRuns(const std::string& text, size_t parts, Json& document, size_t& runCount) {
+    size_t i = SkipSpace(text, 0);
+    if (i >= text.size() || text[i] != '{') return false;
+    document = Json::object();
+    bool cut = false;
+    for (i = SkipSpace(text, i + 1);;) {
+        Json key;
+        if (i >= text.size() || text[i] != '"') return false;
+        i = FastJsonReader::ReadValue(text, i, key);
+        if (i == std::string::npos) return false;
+        i = SkipSpace(text, i);
+        if (i >= text.size() || text[i] != ':') return false;
+        i = SkipSpace(text, i + 1);
+        const std::string& name = key.get_ref<const std::string&>();
+        Json value;
+        if (!cut && name == "objects" && i < text.size() && text[i] == '[') {
+            cut = true;
+            i = ReadArrayInRuns(text, i, parts, value, runCount);
+        } else {
+            i = ReadPiece(text, i, value);
+        }
+        if (i == std::string::npos) return false;
+        // A repeated key keeps its last value, as the plain parse does.
+        document[name] = std::move(value);
+        i = SkipSpace(text, i);
+        if (i >= text.size()) return false;
+        if (text[i] == '}') break;
+        if (text[i] != ',') return false;
+        i = SkipSpace(text, i + 1);
+    }
+    return SkipSpace(text, i + 1) == text.size();
 }
 
 }  // namespace
 
-Json LargeDocument::Parse(const std::string& text) {
+Json LargeDocument::Parse(const std::string& text, size_t* runs) {
+    if (runs) *runs = 1;
     const size_t parts = PartsFor(text.size());
-    std::vector<std::pair<std::string, Span>> members;
-    std::vector<Span> objects;
-    size_t objectsMember = 0;
-    if (parts < 2 || !Cut(text, members, objects, objectsMember) || objects.size() < 2)
-        return Json::parse(text, nullptr, false);
-
-    // Contiguous runs of elements of about equal size, one per part.
-    std::vector<size_t> firsts{0};
-    const size_t total = objects.back().end - objects.front().begin;
-    for (size_t k = 1, i = 0; k < parts; ++k) {
-        const size_t target = objects.front().begin + total * k / parts;
-        while (i < objects.size() && objects[i].end <= target) ++i;
-        firsts.push_back(std::max(i, firsts.back()));
-    }
-    firsts.push_back(objects.size());
-    std::vector<Json> parsed(objects.size());
-    std::vector<char> failed(parts, 0);
-    SideBySide(parts, [&](size_t k) {
-        for (size_t i = firsts[k]; i < firsts[k + 1]; ++i) {
-            parsed[i] =
-                Json::parse(text.begin() + static_cast<std::ptrdiff_t>(objects[i].begin),
-                            text.begin() + static_cast<std::ptrdiff_t>(objects[i].end), nullptr, false);
-            if (parsed[i].is_discarded()) failed[k] = 1;
+    if (parts >= 2) {
+        Json document;
+        size_t runCount = 1;
+        if (ReadInRuns(text, parts, document, runCount)) {
+            if (runs) *runs = runCount;
+            return document;
         }
-    });
-    if (std::find(failed.begin(), failed.end(), 1) != failed.end()) return Json::parse(text, nullptr, false);
-
-    Json document = Json::object();
-    for (size_t m = 0; m < members.size(); ++m) {
-        if (m == objectsMember) {
-            Json array = Json::array();
-            array.get_ref<Json::array_t&>().reserve(parsed.size());
-            for (Json& element : parsed) array.push_back(std::move(element));
-            document[members[m].first] = std::move(array);
-            continue;
-        }
-        const Span& span = members[m].second;
-        Json value = Json::parse(text.begin() + static_cast<std::ptrdiff_t>(span.begin),
-                                 text.begin() + static_cast<std::ptrdiff_t>(span.end), nullptr, false);
-        if (value.is_discarded()) return Json::parse(text, nullptr, false);
-        document[members[m].first] = std::move(value);
     }
-    return document;
+    // Anything else, and every text that is not JSON, in one piece: errors read as the plain parse's.
+    return FastJsonReader::Parse(text);
 }
 
 void LargeDocument::Release(Json& document, size_t textBytes) {

@@ -9,6 +9,7 @@
 
 #include "engine/platform/Log.h"
 #include "engine/scene/Asset.h"
+#include "engine/scene/FastJsonReader.h"
 #include "engine/scene/Template.h"
 
 namespace engine {
@@ -98,7 +99,7 @@ std::shared_ptr<const Asset> ResourceCache::LoadAsset(const std::string& path, s
         Fail(whyNot, fmt::format("{}: resource '{}' not found", file, path));
         return nullptr;
     }
-    const Json doc = Json::parse(*text, nullptr, false);
+    const Json doc = FastJsonReader::Parse(*text);
     if (doc.is_discarded()) {
         Log::Error(fmt::format("[Data] {}: not valid JSON; the file is refused", file));
         return nullptr;
@@ -141,7 +142,7 @@ std::shared_ptr<const Template> ResourceCache::LoadTemplate(const std::string& p
         Fail(whyNot, fmt::format("{}: template '{}' not found", file, path));
         return nullptr;
     }
-    auto doc = std::make_shared<Json>(Json::parse(*text, nullptr, false));
+    auto doc = std::make_shared<Json>(FastJsonReader::Parse(*text));
     if (doc->is_discarded()) {
         Log::Error(fmt::format("[Data] {}: not valid JSON; the file is refused", file));
         return nullptr;

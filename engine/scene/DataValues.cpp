@@ -7,6 +7,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <typeindex>
+#include <unordered_map>
 
 #include "engine/core/Component.h"
 #include "engine/scene/TypeRegistry.h"
@@ -96,24 +97,32 @@ void ReadValue(const Json& j, float& out, ReadContext& ctx) {
 
 void ReadValue(const Json& j, std::string& out, ReadContext& ctx) {
     if (j.is_string())
-        out = j.get<std::string>();
+        out = j.get_ref<const std::string&>();
     else
         ctx.Error("expected a string, got " + JsonTypeName(j));
 }
 
+// A number as get<float>() gives it: each kind converted straight to float.
+static float NumberAsFloat(const Json& j) {
+    if (const auto* f = j.get_ptr<const Json::number_float_t*>()) return static_cast<float>(*f);
+    if (const auto* i = j.get_ptr<const Json::number_integer_t*>()) return static_cast<float>(*i);
+    return static_cast<float>(*j.get_ptr<const Json::number_unsigned_t*>());
+}
+
 template <int N>
 static bool ReadFloats(const Json& j, float* out, int minCount, ReadContext& ctx) {
-    if (!j.is_array() || static_cast<int>(j.size()) < minCount || static_cast<int>(j.size()) > N) {
+    const Json::array_t* items = j.get_ptr<const Json::array_t*>();
+    if (!items || static_cast<int>(items->size()) < minCount || static_cast<int>(items->size()) > N) {
         ctx.Error("expected an array of " + std::to_string(minCount) +
                   (minCount == N ? "" : "-" + std::to_string(N)) + " numbers");
         return false;
     }
-    for (size_t i = 0; i < j.size(); ++i)
-        if (!j[i].is_number()) {
+    for (const Json& item : *items)
+        if (!item.is_number()) {
             ctx.Error("expected numbers in the array");
             return false;
         }
-    for (size_t i = 0; i < j.size(); ++i) out[i] = j[i].get<float>();
+    for (size_t i = 0; i < items->size(); ++i) out[i] = NumberAsFloat((*items)[i]);
     return true;
 }
 
@@ -148,14 +157,14 @@ bool ReadEnumValue(const Json& j, const EnumName* names, size_t count, int& out,
         return all;
     };
     if (j.is_string()) {
-        const std::string text = j.get<std::string>();
+        const std::string& text = j.get_ref<const std::string&>();
+        // The C locale's tolower, inline: the game never changes the locale.
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
         for (size_t i = 0; i < count; ++i) {
             const std::string_view name = names[i].name;
             const bool same = name.size() == text.size() &&
-                              std::equal(name.begin(), name.end(), text.begin(), [](char a, char b) {
-                                  return std::tolower(static_cast<unsigned char>(a)) ==
-                                         std::tolower(static_cast<unsigned char>(b));
-                              });
+                              std::equal(name.begin(), name.end(), text.begin(),
+                                         [&](char a, char b) { return lower(a) == lower(b); });
             if (same) {
                 out = names[i].value;
                 return true;
@@ -190,7 +199,7 @@ static int HexDigit(char c) {
 
 void ReadValue(const Json& j, Color& out, ReadContext& ctx) {
     if (j.is_string()) {
-        const std::string s = j.get<std::string>();
+        const std::string& s = j.get_ref<const std::string&>();
         if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
             float c[4] = {1, 1, 1, 1};
             bool ok = true;
@@ -218,7 +227,7 @@ void ReadValue(const Json& j, TemplateRef& out, ReadContext& ctx) {
         ctx.Error("expected a template path, got " + JsonTypeName(j));
         return;
     }
-    const std::string path = j.get<std::string>();
+    const std::string& path = j.get_ref<const std::string&>();
     if (path.empty()) return;
     out.value = ctx.LoadTemplate(path);
 }
@@ -246,7 +255,7 @@ std::shared_ptr<const Asset> ReadAssetReference(const Json& j, ReadContext& ctx)
         ctx.Error("expected an asset path, got " + JsonTypeName(j));
         return nullptr;
     }
-    const std::string path = j.get<std::string>();
+    const std::string& path = j.get_ref<const std::string&>();
     if (path.empty()) return nullptr;
     return ctx.LoadAsset(path);
 }
@@ -257,15 +266,15 @@ void ReadStruct(const Json& j, const TypeInfo& type, void* object, ReadContext& 
         ctx.Error("expected an object, got " + JsonTypeName(j));
         return;
     }
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const FieldInfo* field = type.FindField(it.key());
-        ctx.EnterField(it.key());
+    for (const auto& [key, value] : j.get_ref<const Json::object_t&>()) {
+        const FieldInfo* field = type.FindField(key);
+        ctx.EnterField(key);
         if (!field) {
             ctx.Error("unknown field");
             ctx.LeaveField();
             continue;
         }
-        field->read(object, it.value(), ctx);
+        field->read(object, value, ctx);
         ctx.LeaveField();
     }
 }
@@ -286,6 +295,8 @@ namespace {
 struct Registry {
     std::map<std::string, TypeInfo, std::less<>> byName;
     std::map<std::type_index, const TypeInfo*> byType;
+    // Views of byName's keys: every component of a scene is looked up by its type's name.
+    std::unordered_map<std::string_view, const TypeInfo*> index;
 };
 Registry& TheRegistry() {
     static Registry registry;
@@ -296,14 +307,15 @@ Registry& TheRegistry() {
 void TypeRegistry::Add(std::type_index type, TypeInfo info) {
     Registry& r = TheRegistry();
     const std::string name = info.name;
-    r.byName[name] = std::move(info);
-    r.byType[type] = &r.byName[name];
+    const auto entry = r.byName.insert_or_assign(name, std::move(info)).first;
+    r.byType[type] = &entry->second;
+    r.index[entry->first] = &entry->second;
 }
 
 const TypeInfo* TypeRegistry::Find(std::string_view name) {
     const Registry& r = TheRegistry();
-    auto it = r.byName.find(name);
-    return it == r.byName.end() ? nullptr : &it->second;
+    auto it = r.index.find(name);
+    return it == r.index.end() ? nullptr : it->second;
 }
 
 const TypeInfo* TypeRegistry::FindFor(const Component& component) {

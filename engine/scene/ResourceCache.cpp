@@ -1,9 +1,11 @@
 #include "engine/scene/ResourceCache.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
+#include <cerrno>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -13,7 +15,6 @@
 #include "engine/scene/Template.h"
 
 namespace engine {
-namespace fs = std::filesystem;
 
 namespace {
 class AssetContext final : public ReadContext {
@@ -53,27 +54,42 @@ private:
 ResourceCache::ResourceCache(std::string contentRoot) : m_root(std::move(contentRoot)) {}
 
 std::optional<std::string> ResourceCache::Resolve(const std::string& relativePath) const {
-    const fs::path rel(relativePath);
-    if (relativePath.empty() || rel.is_absolute() || rel.has_root_name()) return std::nullopt;
-    for (const auto& part : rel)
-        if (part == "..") return std::nullopt;
-    return (fs::path(m_root) / rel).string();
+    // By hand rather than through std::filesystem: a start-up resolves a few hundred paths.
+    if (relativePath.empty() || relativePath.front() == '/') return std::nullopt;
+    for (size_t begin = 0; begin <= relativePath.size();) {
+        size_t end = relativePath.find('/', begin);
+        if (end == std::string::npos) end = relativePath.size();
+        if (std::string_view(relativePath).substr(begin, end - begin) == "..") return std::nullopt;
+        begin = end + 1;
+    }
+    if (m_root.empty()) return relativePath;
+    return m_root.back() == '/' ? m_root + relativePath : m_root + "/" + relativePath;
 }
 
 std::optional<std::string> ResourceCache::ReadText(const std::string& relativePath) const {
     const auto full = Resolve(relativePath);
     if (!full) return std::nullopt;
-    std::ifstream in(*full, std::ios::binary | std::ios::ate);
-    if (!in) return std::nullopt;
+    return ReadFile(*full);
+}
+
+std::optional<std::string> ResourceCache::ReadFile(const std::string& fullPath) {
+    const int fd = open(fullPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
     // One read of the known size: a big city's scene is megabytes, and a stream copy crawls.
-    const std::streamoff size = in.tellg();
     std::string text;
-    if (size > 0) {
-        text.resize(static_cast<size_t>(size));
-        in.seekg(0);
-        in.read(text.data(), size);
-        text.resize(static_cast<size_t>(in.gcount()));
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        text.resize(static_cast<size_t>(info.st_size));
+        size_t got = 0;
+        while (got < text.size()) {
+            const ssize_t n = read(fd, text.data() + got, text.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        text.resize(got);
     }
+    close(fd);
     return text;
 }
 
@@ -90,11 +106,12 @@ void Fail(std::string* whyNot, std::string reason) {
 std::shared_ptr<const Asset> ResourceCache::LoadAsset(const std::string& path, std::string* whyNot) {
     if (auto it = m_assets.find(path); it != m_assets.end()) return it->second;
     const std::string file = "resources/" + path + ".json";
-    if (!Resolve(file)) {
+    const auto full = Resolve(file);
+    if (!full) {
         Fail(whyNot, fmt::format("resource path '{}' leaves the content folder", path));
         return nullptr;
     }
-    const auto text = ReadText(file);
+    const auto text = ReadFile(*full);
     if (!text) {
         Fail(whyNot, fmt::format("{}: resource '{}' not found", file, path));
         return nullptr;
@@ -133,11 +150,12 @@ const Template* ResourceCache::LoadedTemplate(std::string_view path) const {
 std::shared_ptr<const Template> ResourceCache::LoadTemplate(const std::string& path, std::string* whyNot) {
     if (auto it = m_templates.find(path); it != m_templates.end()) return it->second;
     const std::string file = "templates/" + path + ".json";
-    if (!Resolve(file)) {
+    const auto full = Resolve(file);
+    if (!full) {
         Fail(whyNot, fmt::format("template path '{}' leaves the content folder", path));
         return nullptr;
     }
-    const auto text = ReadText(file);
+    const auto text = ReadFile(*full);
     if (!text) {
         Fail(whyNot, fmt::format("{}: template '{}' not found", file, path));
         return nullptr;

@@ -36,6 +36,9 @@ public:
     // The full file path for a relative content path, or nothing when it would leave the folder.
     std::optional<std::string> Resolve(const std::string& relativePath) const;
 
+    // The whole text of a file by its full path (Resolve's), or nothing. Safe on any thread.
+    static std::optional<std::string> ReadFile(const std::string& fullPath);
+
     // Forgets everything loaded (tests that rewrite content).
     void Clear();
 

@@ -2,7 +2,8 @@
 
 #include <fmt/format.h>
 
-#include <map>
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -20,6 +21,78 @@ namespace engine {
 namespace {
 
 constexpr int kMaxDepth = 64;  // nesting of objects and templates; deeper data is refused
+
+// The members of an object entry the builder reads, found in one walk of it instead of a lookup
+// (and often a second one) per key.
+struct EntryMembers {
+    const Json* name = nullptr;
+    const Json* active = nullptr;
+    const Json* position = nullptr;
+    const Json* rotation = nullptr;
+    const Json* scale = nullptr;
+    const Json* id = nullptr;
+    const Json* components = nullptr;
+    const Json* children = nullptr;
+    const Json* templatePath = nullptr;
+    const Json* overrides = nullptr;
+
+    explicit EntryMembers(const Json& entry) {
+        using namespace std::string_view_literals;
+        for (const auto& [key, value] : entry.get_ref<const Json::object_t&>()) {
+            const std::string_view k = key;
+            if (k == "name"sv)
+                name = &value;
+            else if (k == "components"sv)
+                components = &value;
+            else if (k == "position"sv)
+                position = &value;
+            else if (k == "id"sv)
+                id = &value;
+            else if (k == "rotation"sv)
+                rotation = &value;
+            else if (k == "children"sv)
+                children = &value;
+            else if (k == "active"sv)
+                active = &value;
+            else if (k == "scale"sv)
+                scale = &value;
+            else if (k == "template"sv)
+                templatePath = &value;
+            else if (k == "overrides"sv)
+                overrides = &value;
+        }
+    }
+    // The name error lines give an entry before its object exists.
+    std::string_view NameOr(std::string_view fallback) const {
+        return name && name->is_string() ? std::string_view(name->get_ref<const std::string&>()) : fallback;
+    }
+};
+
+// The same for a component entry; anything else is an unknown key.
+struct ComponentMembers {
+    const Json* type = nullptr;
+    const Json* id = nullptr;
+    const Json* enabled = nullptr;
+    const Json* fields = nullptr;
+    bool unknown = false;
+
+    explicit ComponentMembers(const Json& entry) {
+        using namespace std::string_view_literals;
+        for (const auto& [key, value] : entry.get_ref<const Json::object_t&>()) {
+            const std::string_view k = key;
+            if (k == "type"sv)
+                type = &value;
+            else if (k == "fields"sv)
+                fields = &value;
+            else if (k == "id"sv)
+                id = &value;
+            else if (k == "enabled"sv)
+                enabled = &value;
+            else
+                unknown = true;
+        }
+    }
+};
 
 void LogDataError(std::string_view file, std::string_view object, std::string_view component,
                   const std::vector<std::string_view>& fieldPath, std::string_view message) {
@@ -74,6 +147,57 @@ private:
     std::vector<std::string_view> m_fieldPath;  // names owned by the document or plan being read
 };
 
+// The local ids of one file: a scene has thousands, and a tree node for each cost more than
+// reading them. Open addressing; ids are positive, so 0 marks a free slot.
+class LocalIds {
+public:
+    // False when the id is taken already.
+    bool Insert(int id, Object* object) {
+        if ((m_count + 1) * 2 > m_slots.size()) Grow();
+        Slot& slot = m_slots[Place(id)];
+        if (slot.id == id) return false;
+        slot = {id, object};
+        ++m_count;
+        return true;
+    }
+    Object* Find(int id) const {
+        if (m_slots.empty()) return nullptr;
+        const Slot& slot = m_slots[Place(id)];
+        return slot.id == id ? slot.object : nullptr;
+    }
+    // In id order.
+    std::vector<std::pair<int, Object*>> Sorted() const {
+        std::vector<std::pair<int, Object*>> all;
+        all.reserve(m_count);
+        for (const Slot& slot : m_slots)
+            if (slot.id) all.emplace_back(slot.id, slot.object);
+        std::sort(all.begin(), all.end());
+        return all;
+    }
+
+private:
+    struct Slot {
+        int id = 0;
+        Object* object = nullptr;
+    };
+    // The slot holding id, or the free one where it would go.
+    size_t Place(int id) const {
+        const size_t mask = m_slots.size() - 1;
+        size_t i = (static_cast<uint32_t>(id) * 2654435761u) & mask;
+        while (m_slots[i].id != 0 && m_slots[i].id != id) i = (i + 1) & mask;
+        return i;
+    }
+    void Grow() {
+        std::vector<Slot> old = std::move(m_slots);
+        m_slots.assign(std::max<size_t>(64, old.size() * 2), Slot{});
+        for (const Slot& slot : old)
+            if (slot.id) m_slots[Place(slot.id)] = slot;
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_count = 0;
+};
+
 class FileContext final : public LocatedContext {
 public:
     using LocatedContext::LocatedContext;
@@ -84,28 +208,24 @@ public:
     }
     Object* ResolveLocal(int localId) override {
         ++resolves;
-        auto it = m_ids.find(localId);
-        return it == m_ids.end() ? nullptr : it->second;
+        return m_ids.Find(localId);
     }
     std::shared_ptr<const Template> LoadTemplate(const std::string& path) override {
         ++templateLoads;
         return LocatedContext::LoadTemplate(path);
     }
-    void Register(const Json& entry, Object* object) {
-        if (!entry.contains("id")) return;
-        const Json& id = entry["id"];
+    // id: the entry's "id" member, if it has one.
+    void Register(const Json* idMember, Object* object) {
+        if (!idMember) return;
+        const Json& id = *idMember;
         if (!id.is_number_integer() || id.get<int64_t>() <= 0 || id.get<int64_t>() > INT32_MAX) {
             Error("\"id\" must be a positive integer");
             return;
         }
         const int local = static_cast<int>(id.get<int64_t>());
-        if (m_ids.count(local)) {
-            Error(fmt::format("duplicate id {}", local));
-            return;
-        }
-        m_ids[local] = object;
+        if (!m_ids.Insert(local, object)) Error(fmt::format("duplicate id {}", local));
     }
-    const std::map<int, Object*>& ids() const { return m_ids; }
+    const LocalIds& ids() const { return m_ids; }
 
     int errors = 0;
     // Counted so that a recorded read knows whether it named the copy's own objects, or a template
@@ -114,7 +234,7 @@ public:
     int templateLoads = 0;
 
 private:
-    std::map<int, Object*> m_ids;
+    LocalIds m_ids;
 };
 
 // Reads the fields of a copy made from a plan that name local ids; error lines as a file's.
@@ -146,7 +266,9 @@ struct PendingFields {
     const TypeInfo* type;
     const Json* fields;
     FileContext* ctx;
-    std::string objectName;
+    // The object's name when its fields were met (error lines name it so even if an entry that uses
+    // its template renames it): a string of the document being built, or a literal.
+    std::string_view objectName;
 };
 
 }  // namespace
@@ -162,7 +284,9 @@ public:
         return *m_contexts.back();
     }
 
-    GameObject* BuildObject(const Json& entry, FileContext& ctx, Scene* scene, Transform* parent, int depth);
+    // nameOut, when given, receives the view objectName of PendingFields wants for the object.
+    GameObject* BuildObject(const Json& entry, FileContext& ctx, Scene* scene, Transform* parent, int depth,
+                            std::string_view* nameOut = nullptr);
     void ReadAllFields();
     GameObject* BuildCopy(const Template& tmpl, Scene* scene, Transform* parent);
     int ErrorCount() const {
@@ -185,8 +309,10 @@ private:
     // components and children: how many the object will hold, when known (a plan's copies).
     GameObject* NewObject(const std::string& name, Scene* scene, Transform* parent, size_t components = 1,
                           size_t children = 0);
-    void ApplyObjectFields(GameObject* go, const Json& entry, FileContext& ctx);
-    void AddComponents(GameObject* go, const Json& entry, FileContext& ctx);
+    // name: the view of the object's name so far, replaced when the entry renames it.
+    void ApplyObjectFields(GameObject* go, const EntryMembers& entry, FileContext& ctx,
+                           std::string_view& name);
+    void AddComponents(GameObject* go, const EntryMembers& entry, std::string_view name, FileContext& ctx);
     void ReadFieldsRecorded(const PendingFields& p);
     // The plan's node of go when it is the object being built last, else null.
     TemplatePlan::Node* RecordedNode(const GameObject* go);
@@ -240,22 +366,25 @@ GameObject* SceneBuilderWork::NewObject(const std::string& name, Scene* scene, T
     return go;
 }
 
-void SceneBuilderWork::ApplyObjectFields(GameObject* go, const Json& entry, FileContext& ctx) {
+void SceneBuilderWork::ApplyObjectFields(GameObject* go, const EntryMembers& entry, FileContext& ctx,
+                                         std::string_view& name) {
     TemplatePlan::Node* rec = RecordedNode(go);
     if (m_recording && !rec &&
-        (entry.contains("name") || entry.contains("active") || entry.contains("position") ||
-         entry.contains("rotation") || entry.contains("scale")))
+        (entry.name || entry.active || entry.position || entry.rotation || entry.scale))
         m_recording->failed = true;
-    if (entry.contains("name")) {
-        if (entry["name"].is_string())
-            go->SetName(entry["name"].get<std::string>());
-        else
+    if (entry.name) {
+        if (entry.name->is_string()) {
+            const std::string& given = entry.name->get_ref<const std::string&>();
+            go->SetName(given);
+            name = given;
+        } else {
             ctx.Error("\"name\" must be a string");
+        }
     }
     ctx.At(go->name());
-    if (entry.contains("active")) {
+    if (entry.active) {
         bool active = true;
-        ReadValue(entry["active"], active, ctx);
+        ReadValue(*entry.active, active, ctx);
         go->m_activeSelf = active;
         if (rec) {
             rec->setActive = true;
@@ -263,31 +392,31 @@ void SceneBuilderWork::ApplyObjectFields(GameObject* go, const Json& entry, File
         }
     }
     Transform& t = go->transform();
-    if (entry.contains("position")) {
+    if (entry.position) {
         Vec3 p = t.localPosition();
-        ReadValue(entry["position"], p, ctx);
+        ReadValue(*entry.position, p, ctx);
         t.SetLocalPosition(p);
         if (rec) {
             rec->setPosition = true;
             rec->position = p;
         }
     }
-    if (entry.contains("rotation")) {
+    if (entry.rotation) {
         Quat q = t.localRotation();
-        ReadValue(entry["rotation"], q, ctx);
+        ReadValue(*entry.rotation, q, ctx);
         t.SetLocalRotation(q);
         if (rec) {
             rec->setRotation = true;
             rec->rotation = q;
         }
     }
-    if (entry.contains("scale")) {
+    if (entry.scale) {
         Vec3 s = t.localScale();
-        if (entry["scale"].is_number()) {
-            const float k = entry["scale"].get<float>();
+        if (entry.scale->is_number()) {
+            const float k = entry.scale->get<float>();
             s = Vec3(k);
         } else {
-            ReadValue(entry["scale"], s, ctx);
+            ReadValue(*entry.scale, s, ctx);
         }
         t.SetLocalScale(s);
         if (rec) {
@@ -298,22 +427,31 @@ void SceneBuilderWork::ApplyObjectFields(GameObject* go, const Json& entry, File
     if (rec) rec->name = go->name();
 }
 
-void SceneBuilderWork::AddComponents(GameObject* go, const Json& entry, FileContext& ctx) {
-    if (!entry.contains("components")) return;
-    const Json& list = entry["components"];
+void SceneBuilderWork::AddComponents(GameObject* go, const EntryMembers& entry, std::string_view name,
+                                     FileContext& ctx) {
+    if (!entry.components) return;
+    const Json& list = *entry.components;
     if (!list.is_array()) {
         ctx.Error("\"components\" must be an array");
         return;
     }
     for (const Json& c : list) {
-        ctx.At(go->name());
-        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+        // Error lines before the type is known name the object only.
+        if (!c.is_object()) {
+            ctx.At(go->name());
             ctx.Error("a component needs a \"type\"");
             continue;
         }
-        const std::string typeName = c["type"].get<std::string>();
+        const ComponentMembers members(c);
+        if (!members.type || !members.type->is_string()) {
+            ctx.At(go->name());
+            ctx.Error("a component needs a \"type\"");
+            continue;
+        }
+        const std::string& typeName = members.type->get_ref<const std::string&>();
         const TypeInfo* type = TypeRegistry::Find(typeName);
         if (!type || !type->addComponent) {
+            ctx.At(go->name());
             ctx.Error(fmt::format("unknown component type '{}'", typeName));
             continue;
         }
@@ -329,46 +467,49 @@ void SceneBuilderWork::AddComponents(GameObject* go, const Json& entry, FileCont
             }
         }
         ctx.At(go->name(), typeName);
-        if (c.contains("enabled")) {
+        if (members.enabled) {
             bool enabled = true;
-            ReadValue(c["enabled"], enabled, ctx);
+            ReadValue(*members.enabled, enabled, ctx);
             component->m_enabled = enabled;
             if (part) {
                 part->setEnabled = true;
                 part->enabled = enabled;
             }
         }
-        ctx.Register(c, component);
-        if (c.contains("fields")) m_pending.push_back({component, type, &c["fields"], &ctx, go->name()});
-        for (auto it = c.begin(); it != c.end(); ++it)
-            if (it.key() != "type" && it.key() != "id" && it.key() != "enabled" && it.key() != "fields")
-                ctx.Error(fmt::format("unknown key '{}' (fields go under \"fields\")", it.key()));
+        ctx.Register(members.id, component);
+        if (members.fields) m_pending.push_back({component, type, members.fields, &ctx, name});
+        if (members.unknown)
+            for (auto it = c.begin(); it != c.end(); ++it)
+                if (it.key() != "type" && it.key() != "id" && it.key() != "enabled" && it.key() != "fields")
+                    ctx.Error(fmt::format("unknown key '{}' (fields go under \"fields\")", it.key()));
     }
 }
 
 GameObject* SceneBuilderWork::BuildObject(const Json& entry, FileContext& ctx, Scene* scene,
-                                          Transform* parent, int depth) {
+                                          Transform* parent, int depth, std::string_view* nameOut) {
     if (!entry.is_object()) {
         ctx.At("?");
         ctx.Error("an object entry must be a JSON object");
         return nullptr;
     }
+    const EntryMembers members(entry);
     if (depth > kMaxDepth) {
-        ctx.At(entry.contains("name") && entry["name"].is_string() ? entry["name"].get<std::string>() : "?");
+        ctx.At(members.NameOr("?"));
         ctx.Error("objects nest too deeply");
         return nullptr;
     }
     GameObject* go = nullptr;
+    std::string_view name;
     // A template inside the one being taken down: such copies are built from the document.
-    if (m_recording && depth > 0 && entry.contains("template")) m_recording->failed = true;
-    if (entry.contains("template")) {
-        const Json& pathJson = entry["template"];
-        ctx.At(entry.contains("name") && entry["name"].is_string() ? entry["name"].get<std::string>() : "?");
+    if (m_recording && depth > 0 && members.templatePath) m_recording->failed = true;
+    if (members.templatePath) {
+        const Json& pathJson = *members.templatePath;
+        ctx.At(members.NameOr("?"));
         std::shared_ptr<const Template> tmpl;
         if (!pathJson.is_string()) {
             ctx.Error("\"template\" must be a path");
         } else {
-            const std::string path = pathJson.get<std::string>();
+            const std::string& path = pathJson.get_ref<const std::string&>();
             if (std::find(m_templateChain.begin(), m_templateChain.end(), path) != m_templateChain.end())
                 ctx.Error(fmt::format("template '{}' contains itself", path));
             else
@@ -383,15 +524,18 @@ GameObject* SceneBuilderWork::BuildObject(const Json& entry, FileContext& ctx, S
                 m_recording->ctx = &inner;
                 m_recording->plan.file = inner.file();
             }
-            go = BuildObject(objects[0], inner, scene, parent, depth + 1);
+            go = BuildObject(objects[0], inner, scene, parent, depth + 1, &name);
             m_templateChain.pop_back();
         }
-        if (!go) go = NewObject("?", scene, parent);
-        ApplyObjectFields(go, entry, ctx);
-        ctx.Register(entry, go);
+        if (!go) {
+            go = NewObject("?", scene, parent);
+            name = "?";
+        }
+        ApplyObjectFields(go, members, ctx, name);
+        ctx.Register(members.id, go);
         // Field overrides of the template's components: {"TypeName": {fields}}.
-        if (entry.contains("overrides")) {
-            const Json& overrides = entry["overrides"];
+        if (members.overrides) {
+            const Json& overrides = *members.overrides;
             if (!overrides.is_object()) {
                 ctx.Error("\"overrides\" must be an object of component types");
             } else {
@@ -408,21 +552,20 @@ GameObject* SceneBuilderWork::BuildObject(const Json& entry, FileContext& ctx, S
                                               it.key()));
                         continue;
                     }
-                    m_pending.push_back({target, type, &it.value(), &ctx, go->name()});
+                    m_pending.push_back({target, type, &it.value(), &ctx, name});
                 }
             }
         }
-        AddComponents(go, entry, ctx);
+        AddComponents(go, members, name, ctx);
     } else {
-        go = NewObject(entry.contains("name") && entry["name"].is_string() ? entry["name"].get<std::string>()
-                                                                           : "GameObject",
-                       scene, parent);
-        ApplyObjectFields(go, entry, ctx);
-        ctx.Register(entry, go);
-        AddComponents(go, entry, ctx);
+        name = members.NameOr("GameObject");
+        go = NewObject(std::string(name), scene, parent);
+        ApplyObjectFields(go, members, ctx, name);
+        ctx.Register(members.id, go);
+        AddComponents(go, members, name, ctx);
     }
-    if (entry.contains("children")) {
-        const Json& children = entry["children"];
+    if (members.children) {
+        const Json& children = *members.children;
         if (!children.is_array()) {
             ctx.At(go->name());
             ctx.Error("\"children\" must be an array");
@@ -430,6 +573,7 @@ GameObject* SceneBuilderWork::BuildObject(const Json& entry, FileContext& ctx, S
             for (const Json& child : children) BuildObject(child, ctx, scene, &go->transform(), depth + 1);
         }
     }
+    if (nameOut) *nameOut = name;
     return go;
 }
 
@@ -480,7 +624,7 @@ bool SceneBuilderWork::FinishRecording(const Template& tmpl, GameObject* root) {
     Recording& rec = *m_recording;
     if (rec.failed || !rec.ctx || ErrorCount() > 0 || rec.objects.empty() || rec.objects.front() != root)
         return false;
-    for (const auto& [local, object] : rec.ctx->ids()) {
+    for (const auto& [local, object] : rec.ctx->ids().Sorted()) {
         TemplatePlan::LocalId id{local, -1, -1};
         if (const auto node = std::find(rec.objects.begin(), rec.objects.end(), object);
             node != rec.objects.end())
@@ -594,18 +738,25 @@ std::vector<GameObject*> SceneBuilder::Build(const Json& document, const std::st
     return roots;
 }
 
-std::vector<GameObject*> SceneBuilder::BuildFromText(const std::string& text, const std::string& fileName,
-                                                     Scene* scene, Transform* parent,
-                                                     ResourceCache& resources, int* errors) {
-    Json document = LargeDocument::Parse(text);
+std::vector<GameObject*> SceneBuilder::BuildFromDocument(Json& document, size_t textBytes,
+                                                         const std::string& fileName, Scene* scene,
+                                                         Transform* parent, ResourceCache& resources,
+                                                         int* errors) {
     if (document.is_discarded()) {
         Log::Error(fmt::format("[Data] {}: not valid JSON; the file is refused", fileName));
         if (errors) *errors = 1;
         return {};
     }
     std::vector<GameObject*> roots = Build(document, fileName, scene, parent, resources, errors);
-    LargeDocument::Release(document, text.size());
+    LargeDocument::Release(document, textBytes);
     return roots;
+}
+
+std::vector<GameObject*> SceneBuilder::BuildFromText(const std::string& text, const std::string& fileName,
+                                                     Scene* scene, Transform* parent,
+                                                     ResourceCache& resources, int* errors) {
+    Json document = LargeDocument::Parse(text);
+    return BuildFromDocument(document, text.size(), fileName, scene, parent, resources, errors);
 }
 
 GameObject* SceneBuilder::BuildCopy(const Template& tmpl, Scene* scene, Transform* parent,

@@ -21,6 +21,12 @@ public:
     // errors, when given, receives the number of bad parts (those of the templates used included).
     static std::vector<GameObject*> Build(const Json& document, const std::string& fileName, Scene* scene,
                                           Transform* parent, ResourceCache& resources, int* errors = nullptr);
+    // A document parsed from textBytes of text: a discarded one (not JSON) refuses the whole file with
+    // one log line (one error). Empties the document (a big one is freed by a worker thread).
+    static std::vector<GameObject*> BuildFromDocument(Json& document, size_t textBytes,
+                                                      const std::string& fileName, Scene* scene,
+                                                      Transform* parent, ResourceCache& resources,
+                                                      int* errors = nullptr);
     // Parses text first; a syntax error refuses the whole file with one log line (one error).
     static std::vector<GameObject*> BuildFromText(const std::string& text, const std::string& fileName,
                                                   Scene* scene, Transform* parent, ResourceCache& resources,

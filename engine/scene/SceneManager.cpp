@@ -3,6 +3,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -36,7 +40,54 @@ SceneManager::SceneManager() {
     m_active = initial;
 }
 
-SceneManager::~SceneManager() = default;
+struct SceneManager::ReadAheadWork {
+    std::string relativePath;
+    std::thread worker;
+    // Filled by the worker.
+    std::optional<std::string> text;
+    Json document;
+
+    void Wait() {
+        if (worker.joinable()) worker.join();
+    }
+    ~ReadAheadWork() {
+        Wait();
+        // A document no load took: a big one is freed by the document releaser.
+        if (!document.is_null()) LargeDocument::Release(document, text ? text->size() : 0);
+    }
+};
+
+SceneManager::~SceneManager() {
+    m_readAhead.reset();
+    LargeDocument::FinishReleases();
+}
+
+void SceneManager::ReadAhead(const std::string& nameOrPath) {
+    m_readAhead.reset();
+    const std::string relative = ScenePathFor(nameOrPath);
+    const std::optional<std::string> full = Engine::Get().resources().Resolve(relative);
+    if (!full) return;
+    auto work = std::make_unique<ReadAheadWork>();
+    work->relativePath = relative;
+    ReadAheadWork* out = work.get();
+    try {
+        work->worker = std::thread([out, file = *full] {
+            out->text = ResourceCache::ReadFile(file);
+            if (out->text) out->document = LargeDocument::Parse(*out->text);
+        });
+    } catch (const std::system_error&) {
+        return;  // no thread: the load reads the file itself
+    }
+    m_readAhead = std::move(work);
+}
+
+std::unique_ptr<SceneManager::ReadAheadWork> SceneManager::TakeReadAhead(const std::string& relativePath) {
+    std::unique_ptr<ReadAheadWork> work = std::move(m_readAhead);
+    if (!work) return nullptr;
+    work->Wait();
+    if (work->relativePath != relativePath || !work->text) return nullptr;
+    return work;
+}
 
 std::string SceneManager::ScenePathFor(const std::string& nameOrPath) {
     if (nameOrPath.size() > 5 && nameOrPath.compare(nameOrPath.size() - 5, 5, ".json") == 0)
@@ -53,7 +104,11 @@ std::unique_ptr<Scene> SceneManager::ReadScene(const std::string& nameOrPath) {
         Log::Error(fmt::format("[Scenes] Scene path '{}' leaves the content folder", nameOrPath));
         return nullptr;
     }
-    text = resources.ReadText(relative);
+    std::unique_ptr<ReadAheadWork> ahead = TakeReadAhead(relative);
+    if (ahead)
+        text.swap(ahead->text);
+    else
+        text = resources.ReadText(relative);
     if (!text) {
         Log::Error(fmt::format("[Scenes] Scene '{}' not found ({})", nameOrPath, relative));
         return nullptr;
@@ -63,7 +118,12 @@ std::unique_ptr<Scene> SceneManager::ReadScene(const std::string& nameOrPath) {
         name = name.substr(slash + 1);
     if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0) name.resize(name.size() - 5);
     auto scene = std::make_unique<Scene>(m_nextHandle++, name, relative);
-    SceneBuilder::BuildFromText(*text, relative, scene.get(), nullptr, resources, &scene->m_loadErrors);
+    if (ahead) {
+        SceneBuilder::BuildFromDocument(ahead->document, text->size(), relative, scene.get(), nullptr,
+                                        resources, &scene->m_loadErrors);
+    } else {
+        SceneBuilder::BuildFromText(*text, relative, scene.get(), nullptr, resources, &scene->m_loadErrors);
+    }
     return scene;
 }
 
@@ -238,6 +298,7 @@ void SceneManager::Update() {
 }
 
 void SceneManager::DestroyAll() {
+    m_readAhead.reset();
     // Shutdown: listeners may already be gone, so nobody is told.
     m_loadedHandlers.clear();
     m_unloadedHandlers.clear();

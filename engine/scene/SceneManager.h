@@ -68,6 +68,11 @@ public:
     void Update();
     // Unloads every scene and destroys everything, persistent objects included (engine shutdown).
     void DestroyAll();
+    // Starts reading and parsing a scene's file on a worker thread, for the load of the same name
+    // or path that follows (the start-up scene, while the game sets up). It only saves time: the
+    // load reports whatever is wrong with the file as it would have. Any load, DestroyAll and the
+    // manager's end wait for the worker, so it never outlives them.
+    void ReadAhead(const std::string& nameOrPath);
 
     static std::string ScenePathFor(const std::string& nameOrPath);
 
@@ -84,7 +89,11 @@ private:
         Scene* scene;
     };
 
+    struct ReadAheadWork;
+
     std::unique_ptr<Scene> ReadScene(const std::string& nameOrPath);
+    // Waits for the read-ahead; its result when it read relativePath, else null.
+    std::unique_ptr<ReadAheadWork> TakeReadAhead(const std::string& relativePath);
     void Integrate(std::unique_ptr<Scene> scene, LoadSceneMode mode);
     void UnloadNow(Scene* scene);
     void NotifyLoaded(Scene& scene, LoadSceneMode mode);
@@ -95,6 +104,7 @@ private:
     std::unique_ptr<Scene> m_persistent;
     std::vector<PendingLoad> m_pendingLoads;
     std::vector<PendingUnload> m_pendingUnloads;
+    std::unique_ptr<ReadAheadWork> m_readAhead;
     int m_nextHandle = 1;
     int m_nextHandlerId = 1;
     std::vector<std::pair<int, std::function<void(Scene&, LoadSceneMode)>>> m_loadedHandlers;

@@ -10,6 +10,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Rng.h"
 #include "engine/scene/ResourceCache.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Button.h"
 #include "game/analytics/AnalyticsInitialization.h"
@@ -27,6 +28,7 @@
 #include "game/persistence/ElusiveIntJsonConverter.h"
 #include "game/persistence/TextAssetPersistentStorage.h"
 #include "game/persistence/TypedJsonStorageCore.h"
+#include "game/scenes/SceneDeclarations.h"
 #include "game/sound/SoundManager.h"
 #include "game/sound/SoundSettings.h"
 #include "game/startup/GameTypes.h"
@@ -57,6 +59,11 @@ void Preloading::BeforeSceneLoad() {
     engine.SetTargetFrameRate(60);
     engine.SetFixedDeltaTime(1.0f / 60.0f);
     RegisterGameTypes();
+    // The start-up scene's file is read and parsed on a worker while the services below are set up.
+    if (const TypeKey startUp = SceneDeclarations::StartUpScene()) {
+        const std::string& scene = SceneDeclarations::SceneName(startUp);
+        if (!scene.empty()) engine.scenes().ReadAhead(scene);
+    }
     // The incidents' running totals count from this run's start.
     IncidentStats::Reset();
 

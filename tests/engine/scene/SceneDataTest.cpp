@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -347,6 +348,129 @@ INSTANTIATE_TEST_SUITE_P(
             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;
     });
+
+// Every fault of a file is one line naming its place: the object (as it was named when the fault
+// was met), the component and the field. The whole list, in order, so a faster reader keeps them.
+TEST_F(SceneDataTest, EachFaultIsOneLineNamingItsPlaceInFileOrder) {
+    content.Write("templates/Sign.json", R"({"objects":[{"id":1,"name":"Sign","components":[
+        {"type":"Probe","fields":{"m_count":"x","m_peer":1}}]}]})");
+    content.Write("scenes/Faults.json", R"({"objects":[
+        {"name":"First","id":3,"components":[{"type":"Probe","id":4,"colour":1,"fields":{"m_nope":0}},
+            {"fields":{}}, 5, {"type":"Nope"}, {"type":"Probe","id":4,"enabled":"yes"}]},
+        {"name":7,"id":3,"children":{"name":"NotAList"}},
+        {"name":"Renamed","template":"Sign","position":[1,2],
+         "overrides":{"Probe":{"m_label":4},"Text":{}},"components":[{"type":"Probe","fields":5}]},
+        {"template":"Sign"},
+        {"name":"Odd","template":9}
+    ]})");
+    engine::LogCapture log;
+    ASSERT_NE(engine->scenes().LoadScene("Faults"), nullptr);
+    std::vector<std::string> lines;
+    for (const auto& line : log.Lines())
+        if (line.level == engine::LogLevel::Error) lines.push_back(line.text);
+    const std::string f = "[Data] scenes/Faults.json: object ";
+    const std::string t = "[Data] templates/Sign.json: object ";
+    const std::vector<std::string> expected = {
+        f + "'First', component 'Probe': unknown key 'colour' (fields go under \"fields\")",
+        f + "'First': a component needs a \"type\"",
+        f + "'First': a component needs a \"type\"",
+        f + "'First': unknown component type 'Nope'",
+        f + "'First', component 'Probe': expected a boolean, got string",
+        f + "'First', component 'Probe': duplicate id 4",
+        // A name that is not a string is met before the object's own place is set.
+        f + "'First', component 'Probe': \"name\" must be a string",
+        f + "'GameObject': duplicate id 3",
+        f + "'GameObject': \"children\" must be an array",
+        f + "'Renamed': expected an array of 3 numbers",
+        f + "'Renamed': override for 'Text', which the template's object does not have",
+        f + "'Odd': \"template\" must be a path",
+        f + "'First', component 'Probe', field 'm_nope': unknown field",
+        t + "'Sign', component 'Probe', field 'm_count': expected an integer, got string",
+        f + "'Renamed', component 'Probe', field 'm_label': expected a string, got number",
+        f + "'Renamed', component 'Probe': \"fields\" must be an object",
+        t + "'Sign', component 'Probe', field 'm_count': expected an integer, got string",
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+// A scene read ahead on a worker loads as one read by the load itself: the same objects, the same
+// error lines, whichever scene the next load asks for and however the load is made.
+TEST_F(SceneDataTest, ASceneReadAheadLoadsAsOneReadByTheLoad) {
+    content.Write("scenes/Torn.json", R"({"objects":[{"name":"Good",]})");
+    content.Write("scenes/Faulty.json", R"({"objects":[{"name":"F","components":[{"type":"Nope"}]}]})");
+    const auto describe = [](engine::Scene* scene, const engine::LogCapture& log) {
+        std::string out =
+            scene ? fmt::format("{} errors={} roots=", scene->name(), scene->loadErrors()) : "none";
+        if (scene)
+            for (const engine::GameObject* root : scene->GetRootGameObjects())
+                out += root->name() + "(" + std::to_string(root->transform().childCount()) + ") ";
+        for (const auto& line : log.Lines()) out += "\n" + line.text;
+        return out;
+    };
+    for (const std::string name :
+         {"City", "Torn", "Faulty", "Nowhere", "../../etc/passwd", "scenes/City.json"}) {
+        SCOPED_TRACE(name);
+        std::string plain, ahead, elsewhere, async;
+        {
+            engine::LogCapture log;
+            plain = describe(engine->scenes().LoadScene(name), log);
+        }
+        {
+            engine::LogCapture log;
+            engine->scenes().ReadAhead(name);
+            ahead = describe(engine->scenes().LoadScene(name), log);
+        }
+        {
+            // A read for another scene is dropped; this one is read by its load.
+            engine::LogCapture log;
+            engine->scenes().ReadAhead("Other");
+            elsewhere = describe(engine->scenes().LoadScene(name), log);
+        }
+        {
+            engine::LogCapture log;
+            engine->scenes().ReadAhead(name);
+            auto op = engine->scenes().LoadSceneAsync(name);
+            engine.Frames(2);
+            ASSERT_TRUE(op->isDone());
+            async = describe(op->failed() ? nullptr : op->scene(), log);
+        }
+        EXPECT_EQ(ahead, plain);
+        EXPECT_EQ(elsewhere, plain);
+        EXPECT_EQ(async, plain);
+        EXPECT_NE(
+            plain.find(name == "City" || name == "scenes/City.json" ? "City errors=0 roots=A(0) B(1)" : "\n"),
+            std::string::npos)
+            << plain;
+    }
+    // A read nobody loads is waited for and dropped with the engine.
+    engine->scenes().ReadAhead("City");
+}
+
+// Paths from data stay inside the content folder: any ".." part or an absolute path is refused.
+TEST(ResourcePathTest, APathResolvesInsideTheContentFolderOrNotAtAll) {
+    const struct {
+        const char* root;
+        const char* relative;
+        std::optional<std::string> full;
+    } cases[] = {
+        {"/c", "scenes/A.json", "/c/scenes/A.json"},
+        {"/c/", "scenes/A.json", "/c/scenes/A.json"},
+        {"", "scenes/A.json", "scenes/A.json"},
+        {"/c", "a//b/./c", "/c/a//b/./c"},
+        {"/c", "...", "/c/..."},
+        {"/c", "..a/b..", "/c/..a/b.."},
+        {"/c", "a/", "/c/a/"},
+        {"/c", "", std::nullopt},
+        {"/c", "/etc/passwd", std::nullopt},
+        {"/c", "..", std::nullopt},
+        {"/c", "../x", std::nullopt},
+        {"/c", "a/../../x", std::nullopt},
+        {"/c", "a/..", std::nullopt},
+        {"/c", "a//../b", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(engine::ResourceCache(c.root).Resolve(c.relative), c.full) << c.root << " + " << c.relative;
+}
 
 TEST_F(SceneDataTest, TemplateThatContainsItselfIsRefused) {
     content.Write("templates/Loop.json", R"({"objects":[{"name":"L","children":[{"template":"Loop"}]}]})");

@@ -72,6 +72,8 @@ class AnimationPlayer {
 public:
     // Adding a clip under a name already held replaces it (a playing copy plays on).
     void AddClip(std::shared_ptr<const AnimationClip> clip);
+    // Room for this many clips, for a player that is given a known set.
+    void ReserveClips(size_t count) { m_clips.reserve(count); }
     const AnimationClip* GetClip(std::string_view name) const;
 
     // Stops the current clip, makes this one the default and starts it from 0 at normal speed. Events

@@ -9,8 +9,9 @@
 
 namespace engine {
 
-GameObject::GameObject(std::string name) {
+GameObject::GameObject(std::string name, size_t componentCapacity) {
     SetName(std::move(name));
+    m_components.reserve(componentCapacity);
     auto transform = std::unique_ptr<Transform>(new Transform());
     m_transform = transform.get();
     m_transform->m_gameObject = this;

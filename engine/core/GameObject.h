@@ -2,6 +2,8 @@
 // A named node of a scene: an active flag, a transform and a list of components.
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -41,13 +43,13 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : m_components)
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed && c->IsAlive()) return typed;
+            if (auto* typed = As<T>(c.get()); typed && c->IsAlive()) return typed;
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : m_components)
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed && c->IsAlive()) out.push_back(typed);
+            if (auto* typed = As<T>(c.get()); typed && c->IsAlive()) out.push_back(typed);
     }
     // Searches this object and its children, depth first.
     template <class T>
@@ -64,6 +66,16 @@ public:
     bool isPersistent() const;
 
 private:
+    // dynamic_cast<T*>, answered by comparing the dynamic type when nothing can derive from T: a
+    // failed dynamic_cast walks the whole class chain, and the searches above try every component.
+    template <class T>
+    static T* As(Component* c) {
+        if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>)
+            return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        else
+            return dynamic_cast<T*>(c);
+    }
+
     friend class Engine;
     friend class Transform;
     friend class Component;
@@ -71,7 +83,8 @@ private:
     friend class SceneBuilder;
     friend class SceneBuilderWork;
 
-    explicit GameObject(std::string name);
+    // componentCapacity: how many components the object will hold (its list is sized once).
+    explicit GameObject(std::string name, size_t componentCapacity = 1);
     void Attach(std::unique_ptr<Component> component);
     void MarkDestroyed() override;
     void OnTeardown() override;

@@ -4,25 +4,27 @@
 // too), so a listed pointer is always allocated. Walking never allocates; enabling or disabling
 // components of the same type during a walk is not allowed.
 #include <cstddef>
-#include <unordered_map>
 #include <vector>
+
+#include "engine/core/FlatIndexMap.h"
 
 namespace engine {
 
 template <class T>
 class LiveList {
 public:
-    // Membership through a map: a big city enables ten thousand shapes while it loads.
+    // Membership through a flat map: a big city enables ten thousand shapes while it loads, and
+    // a kept model shown again in a steady frame lists its shapes without allocating.
     void Add(T* item) {
-        if (m_indexOf.emplace(item, m_items.size()).second) m_items.push_back(item);
+        if (m_indexOf.Insert(item, m_items.size())) m_items.push_back(item);
     }
     // Keeps the order of the others ("the first enabled camera" depends on it): a removal leaves a
     // hole, and the holes are closed up together, so taking a big city down is not quadratic.
     void Remove(T* item) {
-        const auto it = m_indexOf.find(item);
-        if (it == m_indexOf.end()) return;
-        m_items[it->second] = nullptr;
-        m_indexOf.erase(it);
+        const size_t* index = m_indexOf.Find(item);
+        if (!index) return;
+        m_items[*index] = nullptr;
+        m_indexOf.Erase(item);
         if (++m_holes * 2 > m_items.size()) CloseHoles();
     }
     // Without holes: they are closed up first (no walk is under way while the list changes).
@@ -38,7 +40,7 @@ private:
             if (!m_items[i]) continue;
             if (kept != i) {
                 m_items[kept] = m_items[i];
-                m_indexOf[m_items[kept]] = kept;
+                *m_indexOf.Find(m_items[kept]) = kept;
             }
             ++kept;
         }
@@ -48,7 +50,7 @@ private:
 
     // Mutable: reading the list closes its holes up first.
     mutable std::vector<T*> m_items;
-    mutable std::unordered_map<T*, size_t> m_indexOf;
+    mutable FlatIndexMap<T*> m_indexOf;
     mutable size_t m_holes = 0;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // Engine objects and weak handles. Every game object and component lives in one slot table; a
 // handle names a slot and its generation, so a freed and reused slot never revives a stale handle.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -29,6 +30,11 @@ public:
 
     const std::string& name() const { return m_name; }
     void SetName(std::string name) { m_name = std::move(name); }
+
+    // Objects and components live in the engine's block pool (see BlockPool.h); sanitised builds
+    // give each its own allocation, so use after free is still caught.
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size) noexcept;
 
     // Marks the object dead at once; its callbacks run and its memory goes at the end of the frame.
     static void Destroy(Object* object);

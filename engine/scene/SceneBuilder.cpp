@@ -247,8 +247,18 @@ public:
             if (id == localId) return object;
         return nullptr;
     }
+    void EnterField(std::string_view name) override {
+        ++depth;
+        LocatedContext::EnterField(name);
+    }
+    void LeaveField() override {
+        --depth;
+        LocatedContext::LeaveField();
+    }
 
     std::vector<std::pair<int, Object*>> ids;
+    int placedPart = -1;  // the part the place was last set for
+    int depth = 0;        // fields entered and not left since then
 };
 
 struct PendingFields {
@@ -296,7 +306,9 @@ private:
         bool failed = false;
     };
 
-    GameObject* NewObject(const std::string& name, Scene* scene, Transform* parent);
+    // components and children: how many the object will hold, when known (a plan's copies).
+    GameObject* NewObject(const std::string& name, Scene* scene, Transform* parent, size_t components = 1,
+                          size_t children = 0);
     // name: the view of the object's name so far, replaced when the entry renames it.
     void ApplyObjectFields(GameObject* go, const EntryMembers& entry, FileContext& ctx,
                            std::string_view& name);
@@ -321,9 +333,11 @@ TemplatePlan::Node* SceneBuilderWork::RecordedNode(const GameObject* go) {
     return &m_recording->plan.nodes.back();
 }
 
-GameObject* SceneBuilderWork::NewObject(const std::string& name, Scene* scene, Transform* parent) {
-    auto owned = std::unique_ptr<GameObject>(new GameObject(name));
+GameObject* SceneBuilderWork::NewObject(const std::string& name, Scene* scene, Transform* parent,
+                                        size_t components, size_t children) {
+    auto owned = std::unique_ptr<GameObject>(new GameObject(name, components));
     GameObject* go = owned.get();
+    if (children > 0) go->m_transform->m_children.reserve(children);
     go->m_lifecycleLive = false;
     go->m_activeInHierarchy = false;
     Engine::Get().Adopt(std::move(owned));
@@ -624,6 +638,9 @@ bool SceneBuilderWork::FinishRecording(const Template& tmpl, GameObject* root) {
             return false;
         rec.plan.ids.push_back(id);
     }
+    for (const TemplatePlan::Part& part : rec.plan.parts) ++rec.plan.nodes[part.node].components;
+    for (const TemplatePlan::Node& node : rec.plan.nodes)
+        if (node.parent >= 0) ++rec.plan.nodes[node.parent].children;
     tmpl.m_plan = std::make_shared<const TemplatePlan>(std::move(rec.plan));
     return true;
 }
@@ -656,7 +673,8 @@ GameObject* SceneBuilderWork::BuildFromPlan(const TemplatePlan& plan, Scene* sce
     size_t nextPart = 0;
     for (const TemplatePlan::Node& node : plan.nodes) {
         GameObject* go =
-            NewObject(node.name, scene, node.parent < 0 ? parent : &objects[node.parent]->transform());
+            NewObject(node.name, scene, node.parent < 0 ? parent : &objects[node.parent]->transform(),
+                      static_cast<size_t>(node.components), static_cast<size_t>(node.children));
         if (node.setActive) go->m_activeSelf = node.active;
         Transform& t = go->transform();
         if (node.setPosition) t.SetLocalPosition(node.position);
@@ -691,7 +709,12 @@ GameObject* SceneBuilderWork::BuildFromPlan(const TemplatePlan& plan, Scene* sce
                 ctx->ids.emplace_back(id.id, id.node >= 0 ? static_cast<Object*>(objects[id.node])
                                                           : static_cast<Object*>(parts[id.part]));
         }
-        ctx->At(plan.nodes[part.node].name, part.type->name);
+        // The place is named once per component; a read leaves the field path as it found it.
+        if (step.part != ctx->placedPart || ctx->depth != 0) {
+            ctx->At(plan.nodes[part.node].name, part.type->name);
+            ctx->placedPart = step.part;
+            ctx->depth = 0;
+        }
         ctx->EnterField(step.key);
         step.field->read(cast, *step.value, *ctx);
         ctx->LeaveField();

@@ -25,6 +25,9 @@ public:
         Vec3 position{0};
         Quat rotation{1, 0, 0, 0};
         Vec3 scale{1};
+        // What the copy's lists hold once built (the transform included), so each is sized once.
+        int components = 1;
+        int children = 0;
     };
     // A component, made right after its node and the components before it.
     struct Part {

@@ -21,7 +21,7 @@ namespace Game {
 
 class HouseSlot;
 
-class HouseGrid : public engine::Component {
+class HouseGrid final : public engine::Component {
 public:
     // Walks the cells that have a house, in cell order, without copying them.
     class HouseRange {

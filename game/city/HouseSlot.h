@@ -10,7 +10,7 @@
 
 namespace Game {
 
-class HouseSlot : public engine::Component {
+class HouseSlot final : public engine::Component {
 public:
     // Null when no house starts in this cell (empty, or covered by a bigger house of another cell).
     const HouseConfig* config() const { return m_config; }

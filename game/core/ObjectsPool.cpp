@@ -76,16 +76,16 @@ void ObjectsPool::AddNow(engine::Component* component, engine::ObjectId id) {
     // A queued add whose component died before the walk ended would never be removed again.
     if (!engine::FindObject(id)) return;
     // A map, not a walk: a city registers thousands of houses while it loads.
-    if (!m_indexOf.emplace(Key(id), m_objects.size()).second) return;
+    if (!m_indexOf.Insert(Key(id), m_objects.size())) return;
     m_objects.push_back({component, id, component->gameObject().Id()});
 }
 
 void ObjectsPool::RemoveNow(engine::ObjectId id) {
     // By handle, not address: a freed component's address may be reused by a new one.
-    const auto it = m_indexOf.find(Key(id));
-    if (it == m_indexOf.end()) return;
-    m_objects[it->second] = Entry{};
-    m_indexOf.erase(it);
+    const size_t* index = m_indexOf.Find(Key(id));
+    if (!index) return;
+    m_objects[*index] = Entry{};
+    m_indexOf.Erase(Key(id));
     ++m_holes;
     // Closing up when half are holes keeps every removal constant time on average.
     if (m_holes * 2 > m_objects.size()) CloseHoles();
@@ -97,7 +97,7 @@ void ObjectsPool::CloseHoles() const {
         if (!m_objects[i].id) continue;
         if (kept != i) {
             m_objects[kept] = m_objects[i];
-            m_indexOf[Key(m_objects[kept].id)] = kept;
+            *m_indexOf.Find(Key(m_objects[kept].id)) = kept;
         }
         ++kept;
     }
@@ -122,7 +122,7 @@ void ObjectsPool::SortByHierarchy() {
     std::sort(m_objects.begin(), m_objects.end(), [&comparer](const Entry& a, const Entry& b) {
         return comparer.Compare(LiveComponent(a), LiveComponent(b)) < 0;
     });
-    for (size_t i = 0; i < m_objects.size(); ++i) m_indexOf[Key(m_objects[i].id)] = i;
+    for (size_t i = 0; i < m_objects.size(); ++i) *m_indexOf.Find(Key(m_objects[i].id)) = i;
 }
 
 }  // namespace Game

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/FlatIndexMap.h"
 #include "engine/core/Object.h"
 #include "game/core/DelayedOperation.h"
 
@@ -62,8 +63,8 @@ private:
     static uint64_t Key(engine::ObjectId id) { return (uint64_t{id.index} << 32) | id.generation; }
 
     // Mutable: reading the entries closes the holes up first.
-    mutable std::vector<Entry> m_objects;                    // holes are entries with no id
-    mutable std::unordered_map<uint64_t, size_t> m_indexOf;  // handle -> place in m_objects
+    mutable std::vector<Entry> m_objects;              // holes are entries with no id
+    mutable engine::FlatIndexMap<uint64_t> m_indexOf;  // handle -> place in m_objects
     mutable size_t m_holes = 0;
     std::vector<DelayedOperation> m_delayedOperations;
     int m_lockCount = 0;

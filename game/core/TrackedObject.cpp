@@ -22,7 +22,12 @@ void TrackedObject::TrackComponent(engine::Component* component, std::type_index
                            gameObject().name() + "'; not tracked");
         return;
     }
-    std::vector<TrackedComponent>& set = m_components[type];
+    TypeSet* typeSet = Find(type);
+    if (!typeSet) {
+        if (m_components.empty()) m_components.reserve(2);
+        typeSet = &m_components.emplace_back(TypeSet{type, {}});
+    }
+    std::vector<TrackedComponent>& set = typeSet->components;
     const engine::ObjectId id = component->Id();
     if (std::none_of(set.begin(), set.end(), [&](const TrackedComponent& t) { return t.id == id; }))
         set.push_back({component, id});
@@ -31,14 +36,26 @@ void TrackedObject::TrackComponent(engine::Component* component, std::type_index
 }
 
 void TrackedObject::UntrackComponent(engine::Component* component, std::type_index type) {
-    auto it = m_components.find(type);
-    if (it == m_components.end())
+    TypeSet* typeSet = Find(type);
+    if (!typeSet)
         throw std::out_of_range(std::string("TrackedObject: type was never tracked on this object: ") +
                                 type.name());
     if (!component) return;
     const engine::ObjectId id = component->Id();
-    std::erase_if(it->second, [&](const TrackedComponent& t) { return t.id == id; });
+    std::erase_if(typeSet->components, [&](const TrackedComponent& t) { return t.id == id; });
     ObjectTracker::Remove(component, id, type);
+}
+
+TrackedObject::TypeSet* TrackedObject::Find(std::type_index type) {
+    for (TypeSet& typeSet : m_components)
+        if (typeSet.type == type) return &typeSet;
+    return nullptr;
+}
+
+const std::vector<TrackedObject::TrackedComponent>* TrackedObject::TrackedAs(std::type_index type) const {
+    for (const TypeSet& typeSet : m_components)
+        if (typeSet.type == type) return &typeSet.components;
+    return nullptr;
 }
 
 void TrackedObject::OnEnable() {

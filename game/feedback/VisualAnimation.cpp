@@ -44,6 +44,7 @@ const std::vector<std::shared_ptr<const engine::AnimationClip>>& StandardClips()
 }  // namespace
 
 VisualAnimation::VisualAnimation() {
+    m_player.ReserveClips(StandardClips().size());
     for (const auto& clip : StandardClips()) m_player.AddClip(clip);
     m_player.SetEventHandler([this](std::string_view name) {
         if (name == kSwapModelEvent && m_swapModel) m_swapModel();

@@ -456,7 +456,8 @@ TEST_F(ObjectTrackerTest, AComponentUntrackingInItsOnDestroyLeavesWhileItsObject
     EXPECT_EQ(ObjectTracker::Count<Passing>(), 0) << "states come and go on a car that lives on";
     auto* tracked = car->GetComponent<Game::TrackedObject>();
     ASSERT_NE(tracked, nullptr);
-    EXPECT_TRUE(tracked->trackedComponents().at(typeid(Passing)).empty());
+    ASSERT_NE(tracked->TrackedAs(typeid(Passing)), nullptr);
+    EXPECT_TRUE(tracked->TrackedAs(typeid(Passing))->empty());
 
     Passing* last = car->AddComponent<Passing>();
     engine::Object::DestroyImmediate(car);

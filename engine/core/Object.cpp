@@ -42,8 +42,9 @@ void Object::operator delete(void* block, [[maybe_unused]] size_t size) noexcept
 }
 
 Object::Object() {
-    m_id = ObjectTable::Instance().Insert(this);
-    m_instanceId = ObjectTable::Instance().NextInstanceId();
+    ObjectTable& table = ObjectTable::Instance();
+    m_id = table.Insert(this);
+    m_instanceId = table.NextInstanceId();
 }
 
 Object::~Object() {

@@ -2,11 +2,6 @@
 
 namespace engine {
 
-ObjectTable& ObjectTable::Instance() {
-    static ObjectTable table;
-    return table;
-}
-
 ObjectId ObjectTable::Insert(Object* object) {
     uint32_t index;
     if (!m_free.empty()) {

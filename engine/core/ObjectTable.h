@@ -9,7 +9,11 @@ namespace engine {
 
 class ObjectTable {
 public:
-    static ObjectTable& Instance();
+    // Inline: every object made and freed, and every handle followed, asks for it.
+    static ObjectTable& Instance() {
+        static ObjectTable table;
+        return table;
+    }
 
     ObjectId Insert(Object* object);
     // The object stays in its slot (for teardown) but no longer answers lookups.

@@ -129,6 +129,7 @@ void HouseGrid::CreateCells() {
 }
 
 void HouseGrid::OnEnable() {
+    m_levelListeners.reserve(m_cells.size());
     for (const HouseCell& cell : m_cells)
         if (HouseSlot* slot = cell.slot.Get())
             m_levelListeners.emplace_back(

@@ -1,5 +1,8 @@
 #include "game/core/ObjectTracker.h"
 
+#include <array>
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/platform/Log.h"
 
@@ -17,6 +20,36 @@ struct TrackerState {
     TrackerState() : emptyPool(std::make_shared<ObjectsPool>()) { instances.reserve(kInitialPoolCapacity); }
     PoolMap instances;
     std::shared_ptr<ObjectsPool> emptyPool;
+    // Pools met lately, by the address of their type's name: equal addresses are the same type, so
+    // a hit skips hashing the name (a city registers thousands of components, queries run every
+    // frame). A miss only means the map is asked. Emptied whenever pools are dropped.
+    struct Recent {
+        const char* name = nullptr;
+        std::shared_ptr<ObjectsPool>* pool = nullptr;  // the map's own entry; nodes do not move
+    };
+    std::array<Recent, 32> recent{};
+
+    Recent& RecentFor(std::type_index type) {
+        return recent[(reinterpret_cast<uintptr_t>(type.name()) >> 4) % recent.size()];
+    }
+    // The type's entry in the map (made empty when missing), remembered for next time.
+    std::shared_ptr<ObjectsPool>& Entry(std::type_index type) {
+        Recent& slot = RecentFor(type);
+        if (slot.name == type.name()) return *slot.pool;
+        std::shared_ptr<ObjectsPool>& entry = instances[type];
+        slot = {type.name(), &entry};
+        return entry;
+    }
+    // The type's entry, or null without adding one.
+    std::shared_ptr<ObjectsPool>* Existing(std::type_index type) {
+        Recent& slot = RecentFor(type);
+        if (slot.name == type.name()) return slot.pool;
+        auto it = instances.find(type);
+        if (it == instances.end()) return nullptr;
+        slot = {type.name(), &it->second};
+        return &it->second;
+    }
+    void Forget() { recent.fill({}); }
 };
 
 // Built on first use, both parts at once, so no later query allocates them.
@@ -36,9 +69,8 @@ const std::shared_ptr<ObjectsPool>& ObjectTracker::EmptyPool() {
 }
 
 const std::shared_ptr<ObjectsPool>& ObjectTracker::PoolOrEmpty(std::type_index type) {
-    const PoolMap& instances = Instances();
-    auto it = instances.find(type);
-    return it == instances.end() ? EmptyPool() : it->second;
+    const std::shared_ptr<ObjectsPool>* pool = State().Existing(type);
+    return pool && *pool ? *pool : EmptyPool();
 }
 
 int ObjectTracker::Count(std::type_index type) {
@@ -52,7 +84,7 @@ void ObjectTracker::Add(engine::Component* component, std::type_index type) {
             type.name());
         return;
     }
-    std::shared_ptr<ObjectsPool>& pool = Instances()[type];
+    std::shared_ptr<ObjectsPool>& pool = State().Entry(type);
     if (!pool) pool = std::make_shared<ObjectsPool>();
     pool->Add(component);
 }
@@ -63,16 +95,17 @@ void ObjectTracker::Remove(engine::Component* component, std::type_index type) {
 }
 
 void ObjectTracker::Remove(engine::Component* component, engine::ObjectId id, std::type_index type) {
-    PoolMap& instances = Instances();
-    auto it = instances.find(type);
-    if (it != instances.end()) it->second->Remove(component, id);
+    if (std::shared_ptr<ObjectsPool>* pool = State().Existing(type); pool && *pool)
+        (*pool)->Remove(component, id);
 }
 
 void ObjectTracker::Clear(std::type_index type) {
+    State().Forget();
     Instances().erase(type);
 }
 
 void ObjectTracker::Clear() {
+    State().Forget();
     Instances().clear();
 }
 
@@ -84,9 +117,8 @@ std::vector<std::type_index> ObjectTracker::GetKnownTypes() {
 }
 
 const ObjectsPool* ObjectTracker::FindPool(std::type_index type) {
-    const PoolMap& instances = Instances();
-    auto it = instances.find(type);
-    return it == instances.end() ? nullptr : it->second.get();
+    const std::shared_ptr<ObjectsPool>* pool = State().Existing(type);
+    return pool ? pool->get() : nullptr;
 }
 
 void ObjectTracker::SortExistingObjectsByHierarchy() {

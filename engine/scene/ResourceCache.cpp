@@ -76,9 +76,13 @@ std::optional<std::string> ResourceCache::ReadFile(const std::string& fullPath) 
     const int fd = open(fullPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     // One read of the known size: a big city's scene is megabytes, and a stream copy crawls.
-    std::string text;
     struct stat info {};
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);  // a folder where a file should be is no file
+        return std::nullopt;
+    }
+    std::string text;
+    if (info.st_size > 0) {
         text.resize(static_cast<size_t>(info.st_size));
         size_t got = 0;
         while (got < text.size()) {

@@ -472,6 +472,13 @@ TEST(ResourcePathTest, APathResolvesInsideTheContentFolderOrNotAtAll) {
         EXPECT_EQ(engine::ResourceCache(c.root).Resolve(c.relative), c.full) << c.root << " + " << c.relative;
 }
 
+TEST_F(SceneDataTest, AFolderWhereASceneShouldBeIsNotFound) {
+    content.Write("scenes/Folder.json/inside.txt", "x");
+    engine::LogCapture log;
+    EXPECT_EQ(engine->scenes().LoadScene("Folder"), nullptr);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "Scene 'Folder' not found"), 1);
+}
+
 TEST_F(SceneDataTest, TemplateThatContainsItselfIsRefused) {
     content.Write("templates/Loop.json", R"({"objects":[{"name":"L","children":[{"template":"Loop"}]}]})");
     content.Write("scenes/Loops.json", R"({"objects":[{"name":"Top","template":"Loop"}]})");

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
+#include <map>
+#include <string>
 
 #include "engine/platform/Log.h"
 #include "game/incidents/BuilderCar.h"
@@ -22,7 +24,21 @@ namespace {
 
 using incidents_test::IncidentFixture;
 
-class ServiceCarTest : public IncidentFixture {};
+class ServiceCarTest : public IncidentFixture {
+protected:
+    // The cars' road W..E, and an island road X..Y with no way to it.
+    std::map<std::string, Game::RoadNode*> RoadAndIsland() {
+        auto n = Network({{"W", -8, 0, {"A"}, true},
+                          {"A", -4, 0, {"B"}, true},
+                          {"B", 0, 0, {"C"}, true},
+                          {"C", 4, 0, {"E"}, true},
+                          {"E", 8, 0, {}, true},
+                          {"X", 40, 0, {"Y"}, true},
+                          {"Y", 48, 0, {}, true}});
+        EXPECT_GE(FramesUntilRoutingReady(), 0);
+        return n;
+    }
+};
 
 TEST_F(ServiceCarTest, ARestingCarLooksForWorkEveryRestAndSoonWhenAlmostReady) {
     Road();
@@ -99,15 +115,8 @@ TEST_F(ServiceCarTest, ADeliveryVanServesOnlyHousesNoIncidentTouchesAndIsPaidAtH
 }
 
 TEST_F(ServiceCarTest, AVanWhoseHousesAreOutOfReachRestsWithoutMakingAStateUntilOneIsInReach) {
-    // The van's road, and an island road with no way to it; the only houses stand by the island.
-    Network({{"W", -8, 0, {"A"}, true},
-             {"A", -4, 0, {"B"}, true},
-             {"B", 0, 0, {"C"}, true},
-             {"C", 4, 0, {"E"}, true},
-             {"E", 8, 0, {}, true},
-             {"X", 40, 0, {"Y"}, true},
-             {"Y", 48, 0, {}, true}});
-    ASSERT_GE(FramesUntilRoutingReady(), 0);
+    // The only houses stand by the island.
+    RoadAndIsland();
     Managers();
     Houses(2, 43.0f);
     auto* van = CarOf<Game::DeliveryCar>(Station("v", "b7", 0));
@@ -129,16 +138,8 @@ TEST_F(ServiceCarTest, AVanWhoseHousesAreOutOfReachRestsWithoutMakingAStateUntil
 }
 
 TEST_F(ServiceCarTest, ServiceCarsPassOverJobsOnAnIslandNoRoadLeadsTo) {
-    // Each job on the island would win the choice (least served, or first found); the cars' road
-    // has no way to it.
-    auto n = Network({{"W", -8, 0, {"A"}, true},
-                      {"A", -4, 0, {"B"}, true},
-                      {"B", 0, 0, {"C"}, true},
-                      {"C", 4, 0, {"E"}, true},
-                      {"E", 8, 0, {}, true},
-                      {"X", 40, 0, {"Y"}, true},
-                      {"Y", 48, 0, {}, true}});
-    ASSERT_GE(FramesUntilRoutingReady(), 0);
+    // Each job on the island would win the choice (least served, or first found).
+    auto n = RoadAndIsland();
     Managers();
     Game::HouseSlot* island = HousesOf(*Houses(2, 43.0f))[0];
     Game::HouseSlot* near = HousesOf(*Houses(2, -5.0f))[0];

@@ -45,13 +45,13 @@ bool BuilderCar::TryDoingSomethingUseful() {
     bool road = true, house = true;
     if (sure) {
         DamagedRoadsManager* roads = ObjectTracker::GetAny<DamagedRoadsManager>();
-        road = roads && roads->NextRoadToFix(car->position(), IncidentHelpers::ReachableBy(*car));
+        road = roads && roads->NextRoadToFix(car->position());
         if (!road) SetRoadTarget(nullptr);
     }
     if (road && current->TrySwitchToState<CarStateGoToFixRoad>()) return true;
     if (sure) {
         FiresManager* fires = ObjectTracker::GetAny<FiresManager>();
-        house = fires && fires->NextHouseToRebuild(car->position(), IncidentHelpers::ReachableBy(*car));
+        house = fires && fires->NextHouseToRebuild(car->position());
         if (!house) SetTarget(nullptr);
     }
     return house && current->TrySwitchToState<CarStateGoToFixBuilding>();

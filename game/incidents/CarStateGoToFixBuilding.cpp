@@ -20,8 +20,7 @@ void CarStateGoToFixBuilding::Awake() {
     BuilderCar* builder = m_builderCar.Get();
     if (!FindCar() || !builder || builder->waterLeft <= 0) return;
     FiresManager* fires = ObjectTracker::GetAny<FiresManager>();
-    BurningHouseLogic* house =
-        fires ? fires->NextHouseToRebuild(car()->position(), IncidentHelpers::ReachableBy(*car())) : nullptr;
+    BurningHouseLogic* house = fires ? fires->NextHouseToRebuild(car()->position()) : nullptr;
     if (house && car()->GetCloseToThePoint(house->housePosition())) {
         builder->SetTarget(house);
         m_isValid = true;

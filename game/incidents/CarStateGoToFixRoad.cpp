@@ -8,7 +8,6 @@
 #include "game/incidents/CarStateFixTheRoad.h"
 #include "game/incidents/DamagedRoad.h"
 #include "game/incidents/DamagedRoadsManager.h"
-#include "game/incidents/IncidentHelpers.h"
 #include "game/traffic/Car.h"
 #include "game/traffic/CarStateGoHome.h"
 #include "game/traffic/Crossroad.h"
@@ -21,8 +20,7 @@ void CarStateGoToFixRoad::Awake() {
     BuilderCar* builder = m_builderCar.Get();
     if (!FindCar() || !builder || builder->waterLeft <= 0) return;
     DamagedRoadsManager* roads = ObjectTracker::GetAny<DamagedRoadsManager>();
-    DamagedRoad* road =
-        roads ? roads->NextRoadToFix(car()->position(), IncidentHelpers::ReachableBy(*car())) : nullptr;
+    DamagedRoad* road = roads ? roads->NextRoadToFix(car()->position()) : nullptr;
     if (road && road->from() && car()->GoToPoint(road->from())) {
         builder->SetRoadTarget(road);
         m_isValid = true;

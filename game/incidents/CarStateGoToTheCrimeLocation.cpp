@@ -20,8 +20,7 @@ void CarStateGoToTheCrimeLocation::Awake() {
     PoliceCar* police = m_policeCar.Get();
     if (!FindCar() || !police) return;
     CrimesManager* crimes = ObjectTracker::GetAny<CrimesManager>();
-    Crime* crime =
-        crimes ? crimes->NextCrimeToStop(car()->position(), IncidentHelpers::ReachableBy(*car())) : nullptr;
+    Crime* crime = crimes ? crimes->NextCrimeToStop(car()->position()) : nullptr;
     if (crime && UpdatePath(*crime)) {
         police->SetTarget(crime);
         m_isValid = true;

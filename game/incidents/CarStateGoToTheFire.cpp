@@ -20,9 +20,7 @@ void CarStateGoToTheFire::Awake() {
     FirefighterCar* engineCar = m_firefighterCar.Get();
     if (!FindCar() || !engineCar || engineCar->waterLeft <= 0) return;
     FiresManager* fires = ObjectTracker::GetAny<FiresManager>();
-    BurningHouseLogic* house =
-        fires ? fires->NextFireToExtinguish(car()->position(), IncidentHelpers::ReachableBy(*car()))
-              : nullptr;
+    BurningHouseLogic* house = fires ? fires->NextFireToExtinguish(car()->position()) : nullptr;
     if (house && car()->GetCloseToThePoint(house->housePosition())) {
         engineCar->SetTarget(house);
         m_isValid = true;

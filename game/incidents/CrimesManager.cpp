@@ -117,7 +117,7 @@ void CrimesManager::Update() {
     SpawnCrime();
 }
 
-Crime* CrimesManager::NextCrimeToStop(const engine::Vec3& position, const ReachTest& canReach) {
+Crime* CrimesManager::NextCrimeToStop(const engine::Vec3& position) {
     Crime* best = nullptr;
     float bestDistance = 0;
     for (const engine::Ref<Crime>& ref : m_crimes) {
@@ -126,7 +126,6 @@ Crime* CrimesManager::NextCrimeToStop(const engine::Vec3& position, const ReachT
         const float d = glm::distance(crime->transform().position(), position);
         if (!best || crime->policeCarsAssigned() < best->policeCarsAssigned() ||
             (crime->policeCarsAssigned() == best->policeCarsAssigned() && d < bestDistance)) {
-            if (canReach && !canReach(crime->transform().position())) continue;
             best = crime;
             bestDistance = d;
         }

@@ -7,7 +7,6 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/scene/TypeRegistry.h"
-#include "game/incidents/IncidentHelpers.h"
 #include "game/traffic/RoutePoint.h"
 
 namespace Game {
@@ -21,8 +20,7 @@ public:
     static constexpr int kMaxPoliceCarsPerCrime = 3;
     static constexpr float kQuietAfterStop = 300;
 
-    // The best crime from `position` among those `canReach` allows (all of them when it is empty).
-    Crime* NextCrimeToStop(const engine::Vec3& position, const ReachTest& canReach = {});
+    Crime* NextCrimeToStop(const engine::Vec3& position);
     // A random point on a random built segment; off-road when nothing is built.
     RoutePoint RandomRoad();
     // Makes a crime at a random road now (testing aid and tests); null without a road or template.

@@ -80,14 +80,10 @@ void DamagedRoadsManager::MarkAsDestroyed(Crossroad* from, Crossroad* to) {
     m_visuals.push_back({outer, inner, road});
 }
 
-DamagedRoad* DamagedRoadsManager::NextRoadToFix(const engine::Vec3&, const ReachTest& canReach) {
+DamagedRoad* DamagedRoadsManager::NextRoadToFix(const engine::Vec3&) {
     Cleanup();
-    for (const Entry& e : m_visuals) {
-        DamagedRoad* road = e.road.Get();
-        if (!road || road->carsAssigned() != 0) continue;
-        if (canReach && (!road->from() || !canReach(road->from()->position()))) continue;
-        return road;
-    }
+    for (const Entry& e : m_visuals)
+        if (DamagedRoad* road = e.road.Get(); road && road->carsAssigned() == 0) return road;
     return nullptr;
 }
 

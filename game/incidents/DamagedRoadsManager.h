@@ -5,7 +5,6 @@
 
 #include "engine/core/Math.h"
 #include "engine/scene/TypeRegistry.h"
-#include "game/incidents/IncidentHelpers.h"
 #include "game/traffic/IDamagedRoads.h"
 
 namespace Game {
@@ -19,8 +18,7 @@ public:
     void MarkAsDestroyed(Crossroad* from, Crossroad* to);
     bool IsDestroyed(const Crossroad* from, const Crossroad* to) const override;
     // The first damaged segment no builder has taken; the position does not matter.
-    // The first damaged road no builder has, among those `canReach` allows (all when it is empty).
-    DamagedRoad* NextRoadToFix(const engine::Vec3& position, const ReachTest& canReach = {});
+    DamagedRoad* NextRoadToFix(const engine::Vec3& position);
     int DamagedRoads() const;
     // Drops segments whose repair is done.
     void Cleanup() const;

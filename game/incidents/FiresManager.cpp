@@ -140,8 +140,7 @@ BurningGridLogic* FiresManager::priorityTarget() const {
     return m_priorityTarget.Get();
 }
 
-BurningHouseLogic* FiresManager::NextFireToExtinguish(const engine::Vec3& position,
-                                                      const ReachTest& canReach) {
+BurningHouseLogic* FiresManager::NextFireToExtinguish(const engine::Vec3& position) {
     if (m_priorityTarget.IsSet()) {
         const BurningGridLogic* priority = m_priorityTarget.Get();
         if (!priority || !priority->IsBurning()) m_priorityTarget.Reset();
@@ -159,8 +158,6 @@ BurningHouseLogic* FiresManager::NextFireToExtinguish(const engine::Vec3& positi
                 (house->firefightersAssigned() == best->firefightersAssigned() &&
                  (house->fireLevel() > best->fireLevel() ||
                   (house->fireLevel() == best->fireLevel() && d <= bestDistance)))) {
-                // Asked only of a house that would win, so routes are looked up for few.
-                if (canReach && !canReach(house->housePosition())) continue;
                 best = house;
                 bestDistance = d;
             }
@@ -175,8 +172,7 @@ BurningHouseLogic* FiresManager::NextFireToExtinguish(const engine::Vec3& positi
     return best;
 }
 
-BurningHouseLogic* FiresManager::NextHouseToRebuild(const engine::Vec3& position,
-                                                    const ReachTest& canReach) const {
+BurningHouseLogic* FiresManager::NextHouseToRebuild(const engine::Vec3& position) const {
     BurningHouseLogic* best = nullptr;
     float bestDistance = 0;
     for (BurningHouseLogic* house : ObjectTracker::Get<BurningHouseLogic>()) {
@@ -189,7 +185,6 @@ BurningHouseLogic* FiresManager::NextHouseToRebuild(const engine::Vec3& position
         const float d = glm::distance(house->housePosition(), position);
         if (!best || house->buildersAssigned() < best->buildersAssigned() ||
             (house->buildersAssigned() == best->buildersAssigned() && d <= bestDistance)) {
-            if (canReach && !canReach(house->housePosition())) continue;
             best = house;
             bestDistance = d;
         }

@@ -10,7 +10,6 @@
 #include "engine/scene/TypeRegistry.h"
 #include "game/city/IFiresManager.h"
 #include "game/city/IHappinessSource.h"
-#include "game/incidents/IncidentHelpers.h"
 
 namespace Game {
 
@@ -30,9 +29,8 @@ public:
     // After StopAllFires no fire starts for this long.
     static constexpr float kQuietAfterStop = 300;
 
-    // The best job from `position` among those `canReach` allows (all of them when it is empty).
-    BurningHouseLogic* NextFireToExtinguish(const engine::Vec3& position, const ReachTest& canReach = {});
-    BurningHouseLogic* NextHouseToRebuild(const engine::Vec3& position, const ReachTest& canReach = {}) const;
+    BurningHouseLogic* NextFireToExtinguish(const engine::Vec3& position);
+    BurningHouseLogic* NextHouseToRebuild(const engine::Vec3& position) const;
     void BurningHousesStatistics(int& burning, int& burnt, int& total) const;
     void AddHappinessCounts(HappinessCounts& counts) const;
 

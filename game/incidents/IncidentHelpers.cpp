@@ -6,7 +6,6 @@
 #include "engine/animation/TweenManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Rng.h"
-#include "game/traffic/Car.h"
 
 namespace Game {
 
@@ -29,10 +28,6 @@ engine::Vec3 IncidentHelpers::Direction(const engine::Vec3& from, const engine::
     const engine::Vec3 d = to - from;
     const float length = glm::length(d);
     return length > 0.00001f ? d / length : engine::Vec3(0);
-}
-
-ReachTest IncidentHelpers::ReachableBy(const Car& car) {
-    return [&car](const engine::Vec3& place) { return car.CanPlanTo(RoutePoint::OffRoad(place)); };
 }
 
 }  // namespace Game

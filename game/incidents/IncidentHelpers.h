@@ -1,8 +1,6 @@
 #pragma once
 // Small shared pieces of the incidents: delayed removal of effect objects, random values in the
 // authored (min, max) ranges, and ground-plane geometry.
-#include <functional>
-
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -10,11 +8,6 @@ class GameObject;
 }
 
 namespace Game {
-
-class Car;
-
-// Whether a car can drive to a place: a city of several islands has jobs no road leads to.
-using ReachTest = std::function<bool(const engine::Vec3& place)>;
 
 class IncidentHelpers {
 public:
@@ -26,8 +19,6 @@ public:
     static float RandomIn(const engine::Vec2& range);
     // Unit vector from `from` to `to`, or zero when they coincide.
     static engine::Vec3 Direction(const engine::Vec3& from, const engine::Vec3& to);
-    // True where the car's route tables lead from where it stands.
-    static ReachTest ReachableBy(const Car& car);
 };
 
 }  // namespace Game

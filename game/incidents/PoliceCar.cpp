@@ -35,7 +35,7 @@ bool PoliceCar::TryDoingSomethingUseful() {
     // so it is not made at all.
     if (const Car* car = GetComponent<Car>(); car && current->CanSwitch()) {
         CrimesManager* crimes = ObjectTracker::GetAny<CrimesManager>();
-        if (!crimes || !crimes->NextCrimeToStop(car->position(), IncidentHelpers::ReachableBy(*car))) {
+        if (!crimes || !crimes->NextCrimeToStop(car->position())) {
             SetTarget(nullptr);
             return false;
         }

@@ -33,11 +33,15 @@ private:
     };
     static size_t ClassOf(size_t size) { return (size + kGranule - 1) / kGranule - 1; }
     void* Carve(size_t bytes);
+    void NextChunk();
+    void Rewind();
 
     FreeBlock* m_free[kLargest / kGranule] = {};
     char* m_cursor = nullptr;
     char* m_end = nullptr;
     std::vector<void*> m_chunks;
+    size_t m_nextChunk = 0;  // chunks from here on are untouched since the last rewind
+    size_t m_live = 0;
 };
 
 }  // namespace engine

@@ -8,10 +8,6 @@
 
 namespace engine {
 
-Transform& Component::transform() const {
-    return m_gameObject->transform();
-}
-
 bool Component::isActiveAndEnabled() const {
     return m_enabled && m_gameObject && m_gameObject->activeInHierarchy() && IsAlive();
 }

@@ -21,7 +21,8 @@ struct RoutineHandle;
 class Component : public Object {
 public:
     GameObject& gameObject() const { return *m_gameObject; }
-    Transform& transform() const;
+    // Kept beside the object: the commonest lookup of all, and one pointer fewer to follow.
+    Transform& transform() const { return *m_transform; }
 
     // The component's own flag (a Transform is always enabled).
     bool enabled() const { return m_enabled; }
@@ -75,6 +76,7 @@ private:
     void CallDisable();
 
     GameObject* m_gameObject = nullptr;
+    Transform* m_transform = nullptr;  // the object's transform (fixed for its life)
     bool m_enabled = true;
     bool m_awoken = false;
     bool m_callbacksEnabled = false;  // OnEnable ran and OnDisable has not

@@ -208,9 +208,13 @@ void Engine::UnlistForUpdate(Component* component) {
 void Engine::CompactUpdateLists() {
     for (const bool late : {false, true}) {
         PhaseList& list = late ? m_lateUpdates : m_updates;
-        if (list.holes == 0) continue;
+        // Holes are skipped by the passes, so they may wait: closing them rewrites the index of
+        // every component after the first, and a city frees something most frames.
+        if (list.holes == 0 || list.holes * kHolesPerCompaction < list.items.size()) continue;
         size_t out = 0;
-        for (const PhaseEntry& entry : list.items) {
+        while (list.items[out].component) ++out;  // the first hole; nothing before it moves
+        for (size_t i = out; i < list.items.size(); ++i) {
+            const PhaseEntry entry = list.items[i];
             if (!entry.component) continue;
             IndexIn(entry.component, late) = static_cast<int>(out);
             list.items[out++] = entry;

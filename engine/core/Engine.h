@@ -131,6 +131,7 @@ private:
         std::vector<PhaseEntry> items;
         size_t holes = 0;
     };
+    static constexpr size_t kHolesPerCompaction = 8;  // a list is closed up once 1 in 8 are holes
     static int& IndexIn(Component* component, bool late);
     void RunStarts();
     void RunUpdates(bool late);

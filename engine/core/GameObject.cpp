@@ -15,6 +15,7 @@ GameObject::GameObject(std::string name, size_t componentCapacity) {
     auto transform = std::unique_ptr<Transform>(new Transform());
     m_transform = transform.get();
     m_transform->m_gameObject = this;
+    m_transform->Component::m_transform = m_transform;
     m_components.push_back(std::move(transform));
 }
 
@@ -56,6 +57,7 @@ GameObject* GameObject::Find(std::string_view name) {
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->m_gameObject = this;
+    raw->m_transform = m_transform;
     m_components.push_back(std::move(component));
     if (m_lifecycleLive && m_activeInHierarchy && IsAlive()) raw->Activate();
 }

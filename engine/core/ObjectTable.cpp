@@ -1,5 +1,8 @@
 #include "engine/core/ObjectTable.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace engine {
 
 ObjectId ObjectTable::Insert(Object* object) {
@@ -38,6 +41,10 @@ void ObjectTable::Free(ObjectId id) {
     slot.object = nullptr;
     ++slot.generation;
     m_free.push_back(id.index);
+    // Every slot free (a city taken down whole): the next city is numbered from slot 1 up in the
+    // order it builds, as a fresh process numbers it, so handles followed together each frame look
+    // up neighbouring slots rather than the teardown's scattered order.
+    if (m_free.size() + 1 == m_slots.size()) std::sort(m_free.begin(), m_free.end(), std::greater<>());
 }
 
 Object* FindObject(ObjectId id) {

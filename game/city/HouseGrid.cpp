@@ -129,19 +129,28 @@ void HouseGrid::CreateCells() {
 }
 
 void HouseGrid::OnEnable() {
-    m_levelListeners.reserve(m_cells.size());
+    m_slotListeners.reserve(m_cells.size());
     for (const HouseCell& cell : m_cells)
-        if (HouseSlot* slot = cell.slot.Get())
-            m_levelListeners.emplace_back(
-                cell.slot, slot->onLevelUpdated.AddListener([this](const BuildingInfluence&, bool, float) {
-                    m_nextUpgradeTimer = 0;  // a pass on the next frame
-                }));
+        if (HouseSlot* slot = cell.slot.Get()) {
+            const int level = slot->onLevelUpdated.AddListener([this](const BuildingInfluence&, bool, float) {
+                m_nextUpgradeTimer = 0;  // a pass on the next frame
+                m_houseCellsKnown = false;
+            });
+            const int config = slot->onHouseConfigChanged.AddListener(
+                [this](const BuildingInfluence&, bool, float) { m_houseCellsKnown = false; });
+            m_slotListeners.push_back({cell.slot, level, config});
+        }
+    m_houseCellsKnown = false;
 }
 
 void HouseGrid::OnDisable() {
-    for (auto& [slot, id] : m_levelListeners)
-        if (HouseSlot* live = slot.Get()) live->onLevelUpdated.RemoveListener(id);
-    m_levelListeners.clear();
+    for (const SlotListeners& listeners : m_slotListeners)
+        if (HouseSlot* live = listeners.slot.Get()) {
+            live->onLevelUpdated.RemoveListener(listeners.level);
+            live->onHouseConfigChanged.RemoveListener(listeners.config);
+        }
+    m_slotListeners.clear();
+    m_houseCellsKnown = false;
 }
 
 void HouseGrid::Start() {
@@ -185,6 +194,7 @@ void HouseGrid::SetUpCells() {
         const int count = ++m_existingConfigsCount[picked.config.get()];
         if (picked.limit > 0 && count >= picked.limit) m_defaultHouses.erase(m_defaultHouses.begin() + k);
     }
+    m_houseCellsKnown = false;  // the multipliers and offsets above change houses without an event
     TryToUpgradeHouseGrid(false);
 }
 
@@ -341,19 +351,30 @@ void HouseGrid::TryToDowngradeHouseGrid(bool animated) {
     }
 }
 
+const std::vector<uint32_t>& HouseGrid::HouseCells() const {
+    if (m_houseCellsKnown && isActiveAndEnabled()) return m_houseCells;
+    m_houseCells.clear();
+    for (size_t i = 0; i < m_cells.size(); ++i)
+        if (const HouseSlot* slot = m_cells[i].slot.Get(); slot && slot->hasHouse())
+            m_houseCells.push_back(static_cast<uint32_t>(i));
+    m_houseCellsKnown = true;
+    return m_houseCells;
+}
+
 int HouseGrid::HousesAmount() const {
-    int count = 0;
-    for (HouseSlot* slot : AllHouses()) count += slot ? 1 : 0;
-    return count;
+    return static_cast<int>(HouseCells().size());
 }
 
 HouseSlot* HouseGrid::RandomHouse() const {
-    const int amount = HousesAmount();
-    if (amount == 0) return nullptr;
-    int k = engine::Random::Range(0, amount);
-    for (HouseSlot* slot : AllHouses())
-        if (k-- == 0) return slot;
-    return nullptr;
+    const std::vector<uint32_t>& houses = HouseCells();
+    if (houses.empty()) return nullptr;
+    const size_t k = static_cast<size_t>(engine::Random::Range(0, static_cast<int>(houses.size())));
+    HouseSlot* slot = m_cells[houses[k]].slot.Get();
+    if (slot && slot->hasHouse()) return slot;
+    // A house went away unheard (its object destroyed): the same draw over the list as it is now.
+    m_houseCellsKnown = false;
+    const std::vector<uint32_t>& now = HouseCells();
+    return now.empty() ? nullptr : m_cells[now[k % now.size()]].slot.Get();
 }
 
 HouseSlot* HouseGrid::HouseInCell(int x, int y) const {

@@ -61,6 +61,8 @@ public:
     // Derived from the grid's world position; every seeded choice of the set-up starts from it.
     int seed() const { return m_seed; }
 
+    // Both answered from a list of the cells with a house, made again only after one of the
+    // grid's houses changed (delivery vans and the fires ask every frame).
     int HousesAmount() const;
     HouseRange AllHouses() const { return HouseRange(m_cells); }
     // Uniformly chosen with the shared random source; null when there is no house.
@@ -96,6 +98,7 @@ private:
     void RebuildUpgradeMatrix();
     const HouseCell* FindCell(const HouseSlot* slot) const;
     float AnimationDelay() const;
+    const std::vector<uint32_t>& HouseCells() const;
 
     CellPosition m_gridSize{0, 0};  // cells along x and along z
     engine::Vec2 m_gridCellSize{1, 1};
@@ -118,7 +121,16 @@ private:
     std::map<const HouseConfig*, int> m_existingConfigsCount;
     float m_nextUpgradeTimer = 0;
     int m_seed = 0;
-    std::vector<std::pair<engine::Ref<HouseSlot>, int>> m_levelListeners;
+    struct SlotListeners {
+        engine::Ref<HouseSlot> slot;
+        int level = 0;
+        int config = 0;
+    };
+    std::vector<SlotListeners> m_slotListeners;
+    // Indices into m_cells of the cells with a house, in cell order. Trusted only while the grid
+    // listens to its houses (enabled): a change while disabled goes unheard.
+    mutable std::vector<uint32_t> m_houseCells;
+    mutable bool m_houseCellsKnown = false;
 };
 
 }  // namespace Game

@@ -145,28 +145,34 @@ void BuildingUpgradeIndicator::LateUpdate() {
 void BuildingUpgradeIndicator::PlaceAboveBuilding() {
     const BuildingSlotVisual* visual = m_buildingVisual.Get();
     if (!visual) return;
-    engine::Transform* container = visual->buildingContainer();
-    bool stale = m_buildingVisuals.empty();
-    for (const auto& shape : m_buildingVisuals) stale = stale || !shape.Get();
-    if (stale && container) {
-        m_buildingVisuals.clear();
-        m_placedVersions.clear();
-        std::vector<engine::MeshShape*> shapes;
-        container->gameObject().GetComponentsInChildren<engine::MeshShape>(shapes);
-        for (engine::MeshShape* shape : shapes) m_buildingVisuals.emplace_back(shape);
-    }
     // Nothing under the arrow (nor the arrow) moved since it was placed: it stays where it is.
     auto versionOf = [](const engine::MeshShape* shape) -> uint64_t {
         return shape
                    ? (static_cast<uint64_t>(shape->shapeVersion()) << 32) | shape->transform().worldVersion()
                    : 0;
     };
+    // One pass over the shapes for both questions: each handle followed once a frame.
+    bool stale = m_buildingVisuals.empty();
     bool moved = m_placedVersions.size() != m_buildingVisuals.size() + 2 ||
                  m_placedVersions[0] != transform().worldVersion() ||
                  m_placedVersions[1] != visual->transform().worldVersion();
-    for (size_t i = 0; !moved && i < m_buildingVisuals.size(); ++i) {
+    for (size_t i = 0; i < m_buildingVisuals.size(); ++i) {
         const engine::MeshShape* shape = m_buildingVisuals[i].Get();
-        moved = !shape || m_placedVersions[i + 2] != versionOf(shape);
+        if (!shape) {
+            stale = moved = true;
+            break;
+        }
+        moved = moved || m_placedVersions[i + 2] != versionOf(shape);
+    }
+    if (stale) {
+        moved = true;
+        if (engine::Transform* container = visual->buildingContainer()) {
+            m_buildingVisuals.clear();
+            m_placedVersions.clear();
+            std::vector<engine::MeshShape*> shapes;
+            container->gameObject().GetComponentsInChildren<engine::MeshShape>(shapes);
+            for (engine::MeshShape* shape : shapes) m_buildingVisuals.emplace_back(shape);
+        }
     }
     if (!moved) return;
     engine::Bounds box{visual->transform().position(), engine::Vec3(0)};

@@ -13,6 +13,7 @@
 #include "game/core/ObjectTrackerExtensions.h"
 #include "game/traffic/Crossroad.h"
 #include "game/traffic/IDamagedRoads.h"
+#include "game/traffic/RoadConnection.h"
 #include "game/traffic/RoadConnectionBuilder.h"
 #include "game/traffic/RoadNode.h"
 
@@ -252,8 +253,14 @@ float Car::FactorOf(const Crossroad* from, const Crossroad* to) const {
     if (const IDamagedRoads* damaged = DamagedRoads(); damaged && damaged->IsDestroyed(from, to))
         return m_badRoadCoefficient;
     if (m_roadSpeedCoefficients.empty()) return 1;
-    const RoadConnectionBuilder* builder = Builder();
-    const int level = builder ? builder->RoadEvolutionLevel(from->node(), to->node()) : 0;
+    const uint64_t version = RoadConnection::LevelsVersion();
+    SegmentLevel& known = m_segmentLevel;
+    if (known.from != from->Id() || known.to != to->Id() || known.version != version) {
+        const RoadConnectionBuilder* builder = Builder();
+        known = {from->Id(), to->Id(), version,
+                 builder ? builder->RoadEvolutionLevel(from->node(), to->node()) : 0};
+    }
+    const int level = known.level;
     float result = 1;
     for (const EvolvedRoadSpeedCoefficient& entry : m_roadSpeedCoefficients)
         if (entry.level <= level) result = std::max(result, entry.value);

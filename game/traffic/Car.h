@@ -2,6 +2,7 @@
 // What every car carries: a path of route points and the motion along it, faster on evolved roads
 // and slow on damaged ones. Planning finds the nearest built road, chooses the crossroads at both
 // ends and follows the routing tables between them.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -92,6 +93,13 @@ private:
     // Found once through the tracker and kept, so driving walks no pools.
     mutable engine::Ref<RoadConnectionBuilder> m_builder;
     mutable engine::Ref<IDamagedRoads> m_damagedRoads;
+    // The level of the segment last driven, until the car leaves it or any segment's level changes.
+    struct SegmentLevel {
+        engine::ObjectId from, to;
+        uint64_t version = 0;
+        int level = 0;
+    };
+    mutable SegmentLevel m_segmentLevel;
 };
 
 }  // namespace Game

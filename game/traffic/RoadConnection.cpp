@@ -25,6 +25,10 @@ void RoadConnection::Awake() {
     transform().SetPositionAndRotation(engine::Vec3(0), engine::QuatFromEulerDegrees({-90, 0, 0}));
 }
 
+void RoadConnection::OnDestroy() {
+    ++s_levelsVersion;
+}
+
 bool RoadConnection::isGrowing() const {
     return m_growth && engine::Engine::Get().routines().IsRunning(m_growth);
 }
@@ -32,6 +36,7 @@ bool RoadConnection::isGrowing() const {
 void RoadConnection::Show(RoadNode* from, RoadNode* to, int level, bool animated) {
     if (!from || !to || evolutionLevel >= level) return;
     evolutionLevel = level;
+    ++s_levelsVersion;
     p1 = from->transform().position();
     p2 = to->transform().position();
     from->isConnected = true;

@@ -2,6 +2,7 @@
 // The road segment between two linked nodes, made from the builder's template the first time the
 // network touches the pair. Its level picks which line visuals show; the level-1 line completes
 // the segment: from then on cars and routing may use it.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -34,11 +35,15 @@ public:
 
     const std::vector<EvolvedRoadVisual>& visuals() const { return m_visuals; }
     bool isGrowing() const;
+    // Moves on whenever any segment's level changes or a segment goes: what a level read from a
+    // segment stays true for (cars keep the level of the segment they drive on).
+    static uint64_t LevelsVersion() { return s_levelsVersion; }
 
     static void Reflect(engine::TypeBuilder<RoadConnection>& t);
 
 protected:
     void Awake() override;
+    void OnDestroy() override;
 
 private:
     engine::Routine Grow(engine::Ref<RoadNode> to, int generation);
@@ -54,6 +59,7 @@ private:
     engine::RoutineHandle m_growth;
     // Tells a growth that was replaced (possibly from inside itself) that it is no longer current.
     int m_growthGeneration = 0;
+    static inline uint64_t s_levelsVersion = 0;
 };
 
 }  // namespace Game

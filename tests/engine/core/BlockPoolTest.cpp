@@ -71,4 +71,21 @@ TEST(BlockPoolTest, AFreedBlockIsTheNextOfItsSizeAndTheChunksStayFew) {
     EXPECT_EQ(pool.chunkCount(), chunks);
 }
 
+// Objects touched together each frame were built together: a city taken down whole (in any order)
+// and built again must get the layout of the first build, not the shuffled free lists of the teardown.
+TEST(BlockPoolTest, ACityBuiltAfterTheLastWasTakenDownWholeIsLaidOutAsTheFirst) {
+    std::mt19937 random(5);
+    engine::BlockPool pool;
+    std::vector<std::pair<void*, size_t>> city;
+    for (int i = 0; i < 5000; ++i) {
+        const size_t size = 1 + random() % engine::BlockPool::kLargest;
+        city.emplace_back(pool.Allocate(size), size);
+    }
+    const std::vector<std::pair<void*, size_t>> first = city;
+    std::shuffle(city.begin(), city.end(), random);
+    for (const auto& [block, size] : city) pool.Free(block, size);
+    for (size_t i = 0; i < first.size(); ++i)
+        ASSERT_EQ(pool.Allocate(first[i].second), first[i].first) << "block " << i;
+}
+
 }  // namespace

@@ -1,7 +1,10 @@
 // The frame loop walks only components that have an Update or a LateUpdate, in enable order.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -182,6 +185,35 @@ TEST_F(FrameListsTest, TearingDownATreeInASteadyFrameAllocatesNothing) {
     g_calls.clear();
     engine.Frames(1);
     EXPECT_TRUE(g_calls.empty()) << "nothing of the trees is called any more";
+}
+
+// A city frees and makes components most frames; the lists close their holes only now and then,
+// and every frame in between must still call exactly the live ones, in the order they were made.
+TEST_F(FrameListsTest, ChurnOfMadeAndDestroyedComponentsKeepsTheCallsExact) {
+    std::mt19937 random(9);
+    std::vector<std::pair<std::string, EarlyAndLate*>> live;
+    int made = 0;
+    auto make = [&] {
+        auto* c = engine::GameObject::Create("o")->AddComponent<EarlyAndLate>();
+        c->label = std::to_string(made++);
+        live.emplace_back(c->label, c);
+    };
+    for (int i = 0; i < 300; ++i) make();
+    for (int frame = 0; frame < 150; ++frame) {
+        for (int k = 0; k < 4 && !live.empty(); ++k) {
+            const size_t victim = random() % live.size();
+            engine::Object::Destroy(&live[victim].second->gameObject());
+            live.erase(live.begin() + static_cast<std::ptrdiff_t>(victim));
+        }
+        for (int k = 0; k < 3; ++k) make();
+        g_calls.clear();
+        engine.Frames(1);
+        Calls expected;
+        for (const auto& entry : live) expected.push_back(entry.first + ":Update");
+        for (const auto& entry : live) expected.push_back(entry.first + ":LateUpdate");
+        ASSERT_EQ(g_calls, expected) << "frame " << frame;
+        ASSERT_EQ(engine->updateListSize(), live.size());
+    }
 }
 
 }  // namespace

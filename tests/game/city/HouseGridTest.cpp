@@ -353,4 +353,37 @@ TEST_F(HouseGridTest, NeighboursAreTheDistinctHousesAroundAndRandomHouseIsOneOfT
     EXPECT_TRUE(grid->Neighbours(grid->GetCell({1, 1})).empty());
 }
 
+// The count and the draw are kept between changes: each way a house comes or goes must reach them.
+TEST_F(HouseGridTest, TheHouseCountFollowsEveryWayAHouseComesOrGoes) {
+    Building(1);
+    Game::HouseGrid* grid = Grid("Two", 3, 3);
+    Frames(2);
+    ASSERT_EQ(grid->HousesAmount(), 9);
+    Game::HouseSlot* corner = grid->GetCell({0, 0});
+    const Game::HouseConfig* kind = corner->config();
+    corner->SetHouseConfig(nullptr, false, 0);
+    EXPECT_EQ(grid->HousesAmount(), 8) << "a kind taken away";
+    corner->SetHouseConfig(kind, false, 0);
+    EXPECT_EQ(grid->HousesAmount(), 9) << "a kind given back";
+
+    grid->SetEnabled(false);
+    EXPECT_EQ(grid->HousesAmount(), 9);
+    corner->SetHouseConfig(nullptr, false, 0);
+    EXPECT_EQ(grid->HousesAmount(), 8) << "a change while the grid is disabled";
+    grid->SetEnabled(true);
+    corner->SetHouseConfig(kind, false, 0);
+    EXPECT_EQ(grid->HousesAmount(), 9) << "enabled again";
+
+    // A house object destroyed under the grid (nothing in the game does) is never drawn, and
+    // leaves the count at the next change heard.
+    engine::Object::DestroyImmediate(&grid->GetCell({1, 1})->gameObject());
+    for (int i = 0; i < 50; ++i) {
+        Game::HouseSlot* random = grid->RandomHouse();
+        ASSERT_NE(random, nullptr);
+        ASSERT_TRUE(engine::IsAlive(random));
+    }
+    corner->SetHouseConfig(nullptr, false, 0);
+    EXPECT_EQ(grid->HousesAmount(), 7);
+}
+
 }  // namespace

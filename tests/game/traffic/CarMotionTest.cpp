@@ -82,6 +82,23 @@ TEST_F(CarMotionTest, SpeedFollowsTheBestCoefficientAtOrBelowTheRoadLevel) {
     }
 }
 
+// A car keeps the level of the segment it drives on: a road growing or going under it must reach it.
+TEST_F(CarMotionTest, TheSpeedFollowsTheSegmentsLevelChangingUnderTheCar) {
+    auto n = Line();
+    Game::Car* car = CarAt(0, R"([{"level":1,"value":1.2},{"level":3,"value":1.5}])");
+    ASSERT_TRUE(car->GoToPoint(X(n["C"])));
+    Frames(2);
+    ASSERT_EQ(car->previousCrossroad(), X(n["A"]));
+    EXPECT_FLOAT_EQ(car->RoadSpeedCoefficient(), 1.2f);
+    n["A"]->evolutionLevel = n["B"]->evolutionLevel = 3;
+    Builder()->BuildConnection(n["A"], n["B"], false);
+    EXPECT_FLOAT_EQ(car->RoadSpeedCoefficient(), 1.5f) << "the road grew under the car";
+    Game::RoadConnection* segment = Segment(n["A"], n["B"]);
+    ASSERT_NE(segment, nullptr);
+    engine::Object::DestroyImmediate(&segment->gameObject());
+    EXPECT_FLOAT_EQ(car->RoadSpeedCoefficient(), 1.0f) << "the segment went";
+}
+
 TEST_F(CarMotionTest, ADamagedSegmentSlowsTheCarAndShakesItUntilItLeaves) {
     auto n = Line();
     auto* damaged = engine::GameObject::Create("Damage")->AddComponent<DamagedForTest>();

@@ -36,12 +36,18 @@ void RoutingManager::Start() {
 }
 
 void RoutingManager::UpdateCrossroadsIds() {
+    const size_t before = m_crossroads.size();
+    bool named = false;
     m_crossroads.clear();
     for (Crossroad* crossroad : ObjectTracker::Get<Crossroad>()) {
-        if (crossroad->id <= 0) crossroad->id = ++m_crossroadsCount;
+        if (crossroad->id <= 0) {
+            crossroad->id = ++m_crossroadsCount;
+            named = true;
+        }
         m_crossroads.emplace_back(crossroad);
     }
-    ++m_graphVersion;
+    // Every built segment raises this; the islands are labelled again only for a real change.
+    if (named || m_crossroads.size() != before) ++m_graphVersion;
 }
 
 bool RoutingManager::UpdateCrossroadsConnections() {

@@ -9,6 +9,7 @@
 #include "game/incidents/DamagedRoadsManager.h"
 #include "game/incidents/FiresManager.h"
 #include "game/incidents/IncidentHelpers.h"
+#include "game/incidents/JobReach.h"
 #include "game/incidents/WaterStreamEffect.h"
 #include "game/traffic/Car.h"
 #include "game/traffic/CarState.h"
@@ -45,13 +46,13 @@ bool BuilderCar::TryDoingSomethingUseful() {
     bool road = true, house = true;
     if (sure) {
         DamagedRoadsManager* roads = ObjectTracker::GetAny<DamagedRoadsManager>();
-        road = roads && roads->NextRoadToFix(car->position());
+        road = roads && roads->NextRoadToFix(car->position(), JobReach::Of(*car, roadIsland));
         if (!road) SetRoadTarget(nullptr);
     }
     if (road && current->TrySwitchToState<CarStateGoToFixRoad>()) return true;
     if (sure) {
         FiresManager* fires = ObjectTracker::GetAny<FiresManager>();
-        house = fires && fires->NextHouseToRebuild(car->position());
+        house = fires && fires->NextHouseToRebuild(car->position(), JobReach::Of(*car, roadIsland));
         if (!house) SetTarget(nullptr);
     }
     return house && current->TrySwitchToState<CarStateGoToFixBuilding>();

@@ -21,7 +21,22 @@ namespace Game {
 
 namespace {
 constexpr float kCoinDelay = 1.0f;
+int g_burntHouses = 0;
 }  // namespace
+
+int BurningHouseLogic::burntHousesCount() {
+    return g_burntHouses;
+}
+
+void BurningHouseLogic::SetBurnt(bool burnt) {
+    if (burnt == m_isBurnt) return;
+    m_isBurnt = burnt;
+    g_burntHouses += burnt ? 1 : -1;
+}
+
+void BurningHouseLogic::OnDestroy() {
+    SetBurnt(false);
+}
 
 void BurningHouseLogic::Reflect(engine::TypeBuilder<BurningHouseLogic>& t) {
     t.Field("m_houseSlot", &BurningHouseLogic::m_houseSlot)
@@ -100,7 +115,7 @@ void BurningHouseLogic::StopBurning() {
 bool BurningHouseLogic::Rebuild() {
     if (!m_isBurnt) return false;
     Wake();
-    m_isBurnt = false;
+    SetBurnt(false);
     ++IncidentStats::Current().housesRebuilt;
     if (BurningVisuals* visuals = m_visuals.Get()) visuals->SetBurnt(false);
     NotifyStateChanged();
@@ -149,7 +164,7 @@ void BurningHouseLogic::Update() {
         m_timer = 0;
         m_immunityTimer = m_immunityTime;
         SetVisualLevel();
-        m_isBurnt = true;
+        SetBurnt(true);
         ++IncidentStats::Current().housesBurnt;
         if (BurningVisuals* visuals = m_visuals.Get()) visuals->SetBurnt(true);
         NotifyStateChanged();

@@ -6,6 +6,7 @@
 #include "engine/scene/TypeRegistry.h"
 #include "game/city/IHouseAccidentState.h"
 #include "game/city/Notification.h"
+#include "game/traffic/PlaceIsland.h"
 
 namespace Game {
 
@@ -49,6 +50,12 @@ public:
     int extinguishingCars() const { return m_extinguishingCars; }
     void ChangeExtinguishingCars(int delta);
 
+    // The road island of the house, for the cars' reach (kept until the roads change).
+    PlaceIsland& roadIsland() { return m_roadIsland; }
+    // Houses burnt down and not yet rebuilt or gone, in the whole process: with none, a builder's
+    // look for work need not walk every house.
+    static int burntHousesCount();
+
     // True when the house burns down, false when it is rebuilt.
     Notification<bool> onBurntStatusChanged;
 
@@ -57,6 +64,7 @@ public:
 protected:
     void Awake() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
     // Most houses never burn: a house with no fire, no immunity left and still flames is taken off
@@ -65,6 +73,7 @@ private:
     void ParkWhenIdle();
     void SetVisualLevel();
     void PutOut();
+    void SetBurnt(bool burnt);
 
     engine::Ref<HouseSlot> m_houseSlot;
     engine::Ref<BurningVisuals> m_visuals;
@@ -85,6 +94,7 @@ private:
     int m_extinguishingCars = 0;
     float m_timer = 0;
     engine::Ref<HouseGrid> m_grid;
+    PlaceIsland m_roadIsland;
 };
 
 }  // namespace Game

@@ -9,6 +9,7 @@
 #include "game/incidents/CarStateBuild.h"
 #include "game/incidents/FiresManager.h"
 #include "game/incidents/IncidentHelpers.h"
+#include "game/incidents/JobReach.h"
 #include "game/traffic/Car.h"
 #include "game/traffic/CarStateGoHome.h"
 
@@ -20,7 +21,9 @@ void CarStateGoToFixBuilding::Awake() {
     BuilderCar* builder = m_builderCar.Get();
     if (!FindCar() || !builder || builder->waterLeft <= 0) return;
     FiresManager* fires = ObjectTracker::GetAny<FiresManager>();
-    BurningHouseLogic* house = fires ? fires->NextHouseToRebuild(car()->position()) : nullptr;
+    BurningHouseLogic* house =
+        fires ? fires->NextHouseToRebuild(car()->position(), JobReach::Of(*car(), builder->roadIsland))
+              : nullptr;
     if (house && car()->GetCloseToThePoint(house->housePosition())) {
         builder->SetTarget(house);
         m_isValid = true;

@@ -8,6 +8,7 @@
 #include "game/incidents/CarStateFixTheRoad.h"
 #include "game/incidents/DamagedRoad.h"
 #include "game/incidents/DamagedRoadsManager.h"
+#include "game/incidents/JobReach.h"
 #include "game/traffic/Car.h"
 #include "game/traffic/CarStateGoHome.h"
 #include "game/traffic/Crossroad.h"
@@ -20,7 +21,8 @@ void CarStateGoToFixRoad::Awake() {
     BuilderCar* builder = m_builderCar.Get();
     if (!FindCar() || !builder || builder->waterLeft <= 0) return;
     DamagedRoadsManager* roads = ObjectTracker::GetAny<DamagedRoadsManager>();
-    DamagedRoad* road = roads ? roads->NextRoadToFix(car()->position()) : nullptr;
+    DamagedRoad* road =
+        roads ? roads->NextRoadToFix(car()->position(), JobReach::Of(*car(), builder->roadIsland)) : nullptr;
     if (road && road->from() && car()->GoToPoint(road->from())) {
         builder->SetRoadTarget(road);
         m_isValid = true;

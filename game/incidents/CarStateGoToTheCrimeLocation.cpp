@@ -8,6 +8,7 @@
 #include "game/incidents/Crime.h"
 #include "game/incidents/CrimesManager.h"
 #include "game/incidents/IncidentHelpers.h"
+#include "game/incidents/JobReach.h"
 #include "game/incidents/PoliceCar.h"
 #include "game/traffic/Car.h"
 #include "game/traffic/CarStateGoHome.h"
@@ -20,7 +21,9 @@ void CarStateGoToTheCrimeLocation::Awake() {
     PoliceCar* police = m_policeCar.Get();
     if (!FindCar() || !police) return;
     CrimesManager* crimes = ObjectTracker::GetAny<CrimesManager>();
-    Crime* crime = crimes ? crimes->NextCrimeToStop(car()->position()) : nullptr;
+    Crime* crime = crimes
+                       ? crimes->NextCrimeToStop(car()->position(), JobReach::Of(*car(), police->roadIsland))
+                       : nullptr;
     if (crime && UpdatePath(*crime)) {
         police->SetTarget(crime);
         m_isValid = true;

@@ -9,6 +9,7 @@
 #include "game/incidents/FirefighterCar.h"
 #include "game/incidents/FiresManager.h"
 #include "game/incidents/IncidentHelpers.h"
+#include "game/incidents/JobReach.h"
 #include "game/traffic/Car.h"
 #include "game/traffic/CarStateGoHome.h"
 
@@ -20,7 +21,9 @@ void CarStateGoToTheFire::Awake() {
     FirefighterCar* engineCar = m_firefighterCar.Get();
     if (!FindCar() || !engineCar || engineCar->waterLeft <= 0) return;
     FiresManager* fires = ObjectTracker::GetAny<FiresManager>();
-    BurningHouseLogic* house = fires ? fires->NextFireToExtinguish(car()->position()) : nullptr;
+    BurningHouseLogic* house =
+        fires ? fires->NextFireToExtinguish(car()->position(), JobReach::Of(*car(), engineCar->roadIsland))
+              : nullptr;
     if (house && car()->GetCloseToThePoint(house->housePosition())) {
         engineCar->SetTarget(house);
         m_isValid = true;

@@ -117,7 +117,7 @@ void CrimesManager::Update() {
     SpawnCrime();
 }
 
-Crime* CrimesManager::NextCrimeToStop(const engine::Vec3& position) {
+Crime* CrimesManager::NextCrimeToStop(const engine::Vec3& position, const JobReach& reach) {
     Crime* best = nullptr;
     float bestDistance = 0;
     for (const engine::Ref<Crime>& ref : m_crimes) {
@@ -126,6 +126,7 @@ Crime* CrimesManager::NextCrimeToStop(const engine::Vec3& position) {
         const float d = glm::distance(crime->transform().position(), position);
         if (!best || crime->policeCarsAssigned() < best->policeCarsAssigned() ||
             (crime->policeCarsAssigned() == best->policeCarsAssigned() && d < bestDistance)) {
+            if (!reach.Allows(crime->from())) continue;
             best = crime;
             bestDistance = d;
         }

@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/scene/TypeRegistry.h"
+#include "game/incidents/JobReach.h"
 #include "game/traffic/RoutePoint.h"
 
 namespace Game {
@@ -20,7 +21,8 @@ public:
     static constexpr int kMaxPoliceCarsPerCrime = 3;
     static constexpr float kQuietAfterStop = 300;
 
-    Crime* NextCrimeToStop(const engine::Vec3& position);
+    // The best crime from `position` among those `reach` allows (all of them when it is empty).
+    Crime* NextCrimeToStop(const engine::Vec3& position, const JobReach& reach = {});
     // A random point on a random built segment; off-road when nothing is built.
     RoutePoint RandomRoad();
     // Makes a crime at a random road now (testing aid and tests); null without a road or template.

@@ -80,10 +80,11 @@ void DamagedRoadsManager::MarkAsDestroyed(Crossroad* from, Crossroad* to) {
     m_visuals.push_back({outer, inner, road});
 }
 
-DamagedRoad* DamagedRoadsManager::NextRoadToFix(const engine::Vec3&) {
+DamagedRoad* DamagedRoadsManager::NextRoadToFix(const engine::Vec3&, const JobReach& reach) {
     Cleanup();
     for (const Entry& e : m_visuals)
-        if (DamagedRoad* road = e.road.Get(); road && road->carsAssigned() == 0) return road;
+        if (DamagedRoad* road = e.road.Get(); road && road->carsAssigned() == 0 && reach.Allows(road->from()))
+            return road;
     return nullptr;
 }
 

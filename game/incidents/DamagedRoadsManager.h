@@ -5,6 +5,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/scene/TypeRegistry.h"
+#include "game/incidents/JobReach.h"
 #include "game/traffic/IDamagedRoads.h"
 
 namespace Game {
@@ -17,8 +18,9 @@ public:
     // Nothing when the pair (in either order) is damaged already.
     void MarkAsDestroyed(Crossroad* from, Crossroad* to);
     bool IsDestroyed(const Crossroad* from, const Crossroad* to) const override;
-    // The first damaged segment no builder has taken; the position does not matter.
-    DamagedRoad* NextRoadToFix(const engine::Vec3& position);
+    // The first damaged segment no builder has taken among those `reach` allows (all when it is
+    // empty); the position does not matter.
+    DamagedRoad* NextRoadToFix(const engine::Vec3& position, const JobReach& reach = {});
     int DamagedRoads() const;
     // Drops segments whose repair is done.
     void Cleanup() const;

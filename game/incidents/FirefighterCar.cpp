@@ -8,6 +8,7 @@
 #include "game/incidents/BurningHouseLogic.h"
 #include "game/incidents/CarStateGoToTheFire.h"
 #include "game/incidents/FiresManager.h"
+#include "game/incidents/JobReach.h"
 #include "game/incidents/WaterStreamEffect.h"
 #include "game/traffic/Car.h"
 #include "game/traffic/CarState.h"
@@ -49,7 +50,7 @@ bool FirefighterCar::TryDoingSomethingUseful() {
     // set-up (dropping the target as here), so it is not made at all.
     if (const Car* car = GetComponent<Car>(); car && waterLeft > 0 && current->CanSwitch()) {
         FiresManager* fires = ObjectTracker::GetAny<FiresManager>();
-        if (!fires || !fires->NextFireToExtinguish(car->position())) {
+        if (!fires || !fires->NextFireToExtinguish(car->position(), JobReach::Of(*car, roadIsland))) {
             SetTarget(nullptr);
             return false;
         }

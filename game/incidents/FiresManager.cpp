@@ -140,7 +140,7 @@ BurningGridLogic* FiresManager::priorityTarget() const {
     return m_priorityTarget.Get();
 }
 
-BurningHouseLogic* FiresManager::NextFireToExtinguish(const engine::Vec3& position) {
+BurningHouseLogic* FiresManager::NextFireToExtinguish(const engine::Vec3& position, const JobReach& reach) {
     if (m_priorityTarget.IsSet()) {
         const BurningGridLogic* priority = m_priorityTarget.Get();
         if (!priority || !priority->IsBurning()) m_priorityTarget.Reset();
@@ -158,6 +158,8 @@ BurningHouseLogic* FiresManager::NextFireToExtinguish(const engine::Vec3& positi
                 (house->firefightersAssigned() == best->firefightersAssigned() &&
                  (house->fireLevel() > best->fireLevel() ||
                   (house->fireLevel() == best->fireLevel() && d <= bestDistance)))) {
+                // Asked only of a house that would win: a house's first answer walks the roads.
+                if (!reach.Allows(house->roadIsland(), house->housePosition())) continue;
                 best = house;
                 bestDistance = d;
             }
@@ -172,7 +174,10 @@ BurningHouseLogic* FiresManager::NextFireToExtinguish(const engine::Vec3& positi
     return best;
 }
 
-BurningHouseLogic* FiresManager::NextHouseToRebuild(const engine::Vec3& position) const {
+BurningHouseLogic* FiresManager::NextHouseToRebuild(const engine::Vec3& position,
+                                                    const JobReach& reach) const {
+    // Idle builders ask every few seconds; most of the time no house in the city is burnt.
+    if (BurningHouseLogic::burntHousesCount() <= 0) return nullptr;
     BurningHouseLogic* best = nullptr;
     float bestDistance = 0;
     for (BurningHouseLogic* house : ObjectTracker::Get<BurningHouseLogic>()) {
@@ -185,6 +190,7 @@ BurningHouseLogic* FiresManager::NextHouseToRebuild(const engine::Vec3& position
         const float d = glm::distance(house->housePosition(), position);
         if (!best || house->buildersAssigned() < best->buildersAssigned() ||
             (house->buildersAssigned() == best->buildersAssigned() && d <= bestDistance)) {
+            if (!reach.Allows(house->roadIsland(), house->housePosition())) continue;
             best = house;
             bestDistance = d;
         }

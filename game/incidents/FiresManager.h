@@ -10,6 +10,7 @@
 #include "engine/scene/TypeRegistry.h"
 #include "game/city/IFiresManager.h"
 #include "game/city/IHappinessSource.h"
+#include "game/incidents/JobReach.h"
 
 namespace Game {
 
@@ -29,8 +30,9 @@ public:
     // After StopAllFires no fire starts for this long.
     static constexpr float kQuietAfterStop = 300;
 
-    BurningHouseLogic* NextFireToExtinguish(const engine::Vec3& position);
-    BurningHouseLogic* NextHouseToRebuild(const engine::Vec3& position) const;
+    // The best job from `position` among those `reach` allows (all of them when it is empty).
+    BurningHouseLogic* NextFireToExtinguish(const engine::Vec3& position, const JobReach& reach = {});
+    BurningHouseLogic* NextHouseToRebuild(const engine::Vec3& position, const JobReach& reach = {}) const;
     void BurningHousesStatistics(int& burning, int& burnt, int& total) const;
     void AddHappinessCounts(HappinessCounts& counts) const;
 

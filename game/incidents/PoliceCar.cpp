@@ -7,6 +7,7 @@
 #include "game/incidents/CrimesManager.h"
 #include "game/incidents/FeedbackEffect.h"
 #include "game/incidents/IncidentHelpers.h"
+#include "game/incidents/JobReach.h"
 #include "game/traffic/Car.h"
 #include "game/traffic/CarState.h"
 
@@ -35,7 +36,7 @@ bool PoliceCar::TryDoingSomethingUseful() {
     // so it is not made at all.
     if (const Car* car = GetComponent<Car>(); car && current->CanSwitch()) {
         CrimesManager* crimes = ObjectTracker::GetAny<CrimesManager>();
-        if (!crimes || !crimes->NextCrimeToStop(car->position())) {
+        if (!crimes || !crimes->NextCrimeToStop(car->position(), JobReach::Of(*car, roadIsland))) {
             SetTarget(nullptr);
             return false;
         }

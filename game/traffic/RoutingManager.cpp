@@ -36,24 +36,39 @@ void RoutingManager::Start() {
 }
 
 void RoutingManager::UpdateCrossroadsIds() {
+    const size_t before = m_crossroads.size();
+    bool named = false;
     m_crossroads.clear();
     for (Crossroad* crossroad : ObjectTracker::Get<Crossroad>()) {
-        if (crossroad->id <= 0) crossroad->id = ++m_crossroadsCount;
+        if (crossroad->id <= 0) {
+            crossroad->id = ++m_crossroadsCount;
+            named = true;
+        }
         m_crossroads.emplace_back(crossroad);
     }
+    // Every built segment raises this; the islands are labelled again only for a real change.
+    if (named || m_crossroads.size() != before) ++m_graphVersion;
 }
 
 bool RoutingManager::UpdateCrossroadsConnections() {
     bool changed = false;
     for (const engine::Ref<Crossroad>& ref : m_crossroads)
         if (Crossroad* crossroad = ref.Get()) changed = crossroad->UpdateConnections() || changed;
+    if (changed) ++m_graphVersion;
     return changed;
 }
 
 bool RoutingManager::UpdateRoutes() {
     bool changed = false;
+    bool segmentsFound = false;
     for (const engine::Ref<Crossroad>& ref : m_crossroads)
-        if (Crossroad* crossroad = ref.Get()) changed = crossroad->UpdateRoutes() || changed;
+        if (Crossroad* crossroad = ref.Get()) {
+            // A crossroad with no segments yet looks for them in its pass.
+            const int before = crossroad->connectionsCount();
+            changed = crossroad->UpdateRoutes() || changed;
+            segmentsFound = segmentsFound || crossroad->connectionsCount() != before;
+        }
+    if (segmentsFound) ++m_graphVersion;
     ++m_iterationsCounter;
     return changed;
 }
@@ -71,6 +86,11 @@ void RoutingManager::RelaxForOneFrame() {
         engine::Log::Info(fmt::format("UpdateRoutes finished, took {0} steps", m_iterationsCounter));
         m_iterationsCounter = 0;
     }
+}
+
+const RoadIslands& RoutingManager::islands() {
+    m_islands.Refresh(m_crossroads, m_graphVersion);
+    return m_islands;
 }
 
 void RoutingManager::Update() {

@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/scene/TypeRegistry.h"
+#include "game/traffic/RoadIslands.h"
 
 namespace Game {
 
@@ -22,6 +23,10 @@ public:
     int iterationsCounter() const { return m_iterationsCounter; }
     // The passes the last relaxation took until it settled (the count it logged).
     int lastSettledPasses() const { return m_lastSettledPasses; }
+    // Rises whenever crossroads or their built segments may have changed.
+    int graphVersion() const { return m_graphVersion; }
+    // The road islands of the graph as it is now (labelled again first when it changed).
+    const RoadIslands& islands();
 
     // Gives ids to the crossroads that have none, in tracker order.
     void UpdateCrossroadsIds();
@@ -49,6 +54,8 @@ private:
     std::shared_ptr<ISubscription> m_onRoadConnectionBuilt;
     int m_iterationsCounter = 0;
     int m_lastSettledPasses = 0;
+    int m_graphVersion = 0;
+    RoadIslands m_islands;
     // The tracker's crossroads in its order, taken when ids are given out, so the passes do not
     // walk the tracker.
     std::vector<engine::Ref<Crossroad>> m_crossroads;

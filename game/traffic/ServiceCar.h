@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/scene/TypeRegistry.h"
+#include "game/traffic/PlaceIsland.h"
 
 namespace Game {
 
@@ -22,6 +23,8 @@ public:
     engine::Vec3 basePosition{0};
     // Id of the building that owns the car.
     std::string buildingType;
+    // The road island where the car last looked for work (it mostly looks from its parking).
+    PlaceIsland roadIsland;
 
     // Called by the parking that made the car. Not immediately: the car grows in.
     virtual void Init(const engine::Vec3& position, Parking* home, bool immediately,

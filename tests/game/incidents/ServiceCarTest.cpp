@@ -1,6 +1,6 @@
 // Service cars' shared states: resting and looking for work, dismissed cars driving off (after the
 // job in hand), delivery vans choosing houses that no incident touches (and that they can reach)
-// and paying at home.
+// and paying at home, and every service car passing over jobs on an island no road leads to.
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
@@ -9,6 +9,10 @@
 
 #include "engine/platform/Log.h"
 #include "game/incidents/BuilderCar.h"
+#include "game/incidents/Crime.h"
+#include "game/incidents/CrimesManager.h"
+#include "game/incidents/DamagedRoad.h"
+#include "game/incidents/DamagedRoadsManager.h"
 #include "game/incidents/DeliveryCar.h"
 #include "game/incidents/FirefighterCar.h"
 #include "game/incidents/PoliceCar.h"
@@ -131,6 +135,40 @@ TEST_F(ServiceCarTest, AVanWhoseHousesAreOutOfReachRestsWithoutMakingAStateUntil
     ASSERT_GE(Until([&] { return StateOf(van) == "CarStateDeliver"; }), 0);
     const engine::Vec3 goal = van->GetComponent<Game::Car>()->path().back().position;
     EXPECT_LT(glm::distance(goal, near->transform().position()), 3.0f);
+}
+
+TEST_F(ServiceCarTest, ServiceCarsPassOverJobsOnAnIslandNoRoadLeadsTo) {
+    // Each job on the island would win the choice (least served, or first found); the cars' road
+    // has no way to it.
+    auto n = RoadAndIsland();
+    Managers();
+    Game::HouseSlot* island = HousesOf(*Houses(2, 43.0f))[0];
+    Game::HouseSlot* near = HousesOf(*Houses(2, -5.0f))[0];
+    Fires()->SetOnFire(island);
+    Fires()->SetOnFire(near);
+    FireOf(near)->ChangeFirefightersAssigned(+1);  // the island's fire is the less served
+    Damage()->MarkAsDestroyed(X(n["X"]), X(n["Y"]));
+    Damage()->MarkAsDestroyed(X(n["A"]), X(n["B"]));
+
+    auto* fireEngine = CarOf<Game::FirefighterCar>(Station("f", "b1", -4.0f));
+    auto* builder = CarOf<Game::BuilderCar>(Station("w", "b6", 4.0f));
+    auto* police = CarOf<Game::PoliceCar>(Station("p", "b2", 0.0f));
+    ASSERT_TRUE(fireEngine && builder && police);
+    ASSERT_GE(Until([&] { return StateOf(fireEngine) == "CarStateGoToTheFire"; }, 600), 0)
+        << StateOf(fireEngine);
+    EXPECT_EQ(fireEngine->target.Get(), FireOf(near));
+    ASSERT_GE(Until([&] { return StateOf(builder) == "CarStateGoToFixRoad"; }, 600), 0) << StateOf(builder);
+    ASSERT_NE(builder->roadTarget.Get(), nullptr);
+    EXPECT_EQ(builder->roadTarget->from(), X(n["A"]));
+    // The only crime is on the island: the police car rests on, making no state only to drop it.
+    ASSERT_EQ(StateOf(police), "CarStateRest");
+    const Game::CarState* rest = police->state();
+    ASSERT_NE(Crimes()->SpawnCrimeAt(Game::RoutePoint::OnRoad({44, 0, 0}, X(n["X"]), X(n["Y"]))), nullptr);
+    Frames(90);  // a few looks for work
+    EXPECT_EQ(police->state(), rest);
+    const Game::Crime* crime = Crimes()->NextCrimeToStop(police->transform().position());
+    ASSERT_NE(crime, nullptr) << "the crime still runs";
+    EXPECT_EQ(crime->policeCarsAssigned(), 0);
 }
 
 TEST_F(ServiceCarTest, ADismissedCarLeavesForADeadEndButABusyOneFinishesItsJobFirst) {

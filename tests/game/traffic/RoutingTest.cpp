@@ -1,5 +1,6 @@
 // Routing tables: distance-vector relaxation spread over frames, checked against Dijkstra on small
-// graphs, the manager's pass budget and its restart when a segment is built.
+// graphs, the manager's pass budget and its restart when a segment is built, and the road islands
+// that answer who can reach what without a route search.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,8 @@
 #include <random>
 
 #include "engine/platform/Log.h"
+#include "game/traffic/PlaceIsland.h"
+#include "game/traffic/RoadIslands.h"
 #include "tests/game/traffic/TrafficFixture.h"
 
 namespace {
@@ -216,6 +219,55 @@ TEST_F(RoutingTest, IdsFollowTheTrackerAndANewSegmentRestartsTheTables) {
     EXPECT_FLOAT_EQ(d, 4.0f);
     EXPECT_EQ(X(n["B"])->id, 3) << "a crossroad keeps its id";
     EXPECT_EQ(Routing()->crossroadsCount(), 3);
+}
+
+TEST_F(RoutingTest, IslandsAreThePiecesTheTablesConnect) {
+    const std::vector<NodeSpec> nodes = Built(Islands());
+    auto n = Network(nodes);
+    ASSERT_GE(FramesUntilRoutingReady(), 0);
+    const Game::RoadIslands& islands = Routing()->islands();
+    EXPECT_EQ(islands.islandsCount(), 2);
+    for (const NodeSpec& p : nodes)
+        for (const NodeSpec& q : nodes) {
+            float d = 0;
+            const bool routed = p.name == q.name || X(n[p.name])->IsConnected(X(n[q.name]), d);
+            EXPECT_EQ(islands.IslandOf(X(n[p.name])) == islands.IslandOf(X(n[q.name])), routed)
+                << p.name << " and " << q.name;
+        }
+    Game::PlaceIsland house;
+    EXPECT_EQ(house.Of(islands, {26, 0, 6}), islands.IslandOf(X(n["f"]))) << "by its nearest road";
+    EXPECT_EQ(house.Of(islands, {2, 0, -1}), islands.IslandOf(X(n["a"]))) << "a moved place asks again";
+    EXPECT_EQ(islands.IslandOf(nullptr), Game::RoadIslands::kNoIsland);
+}
+
+TEST_F(RoutingTest, ASegmentJoiningTwoIslandsMakesOneAndKeptAnswersFollow) {
+    // D-A and B-C are built from their default ends; M between them has no road yet.
+    auto n = Network({{"D", 0, 0, {"A"}, true},
+                      {"A", 2, 0, {"M"}},
+                      {"M", 4, 0, {"B"}},
+                      {"B", 6, 0, {"C"}},
+                      {"C", 8, 0, {}, true}});
+    ASSERT_GE(FramesUntilRoutingReady(), 0);
+    ASSERT_FALSE(Builder()->NodesConnected(n["A"], n["M"]));
+    ASSERT_TRUE(Builder()->NodesConnected(n["B"], n["C"]));
+    Game::PlaceIsland byC;
+    const engine::Vec3 place{7.5f, 0, 0.5f};
+    const int before = byC.Of(Routing()->islands(), place);
+    EXPECT_EQ(before, Routing()->islands().IslandOf(X(n["C"])));
+    EXPECT_NE(before, Routing()->islands().IslandOf(X(n["D"])));
+    const int version = Routing()->islands().version();
+    EXPECT_EQ(Routing()->islands().version(), version) << "no change, no labelling";
+
+    SlotAt("s", "[2,0,0.5]", 1);
+    SlotAt("t", "[4,0,0.5]", 1);
+    Post("s");
+    Frames(150);  // A-M grows, then M-B from M
+    ASSERT_TRUE(Builder()->NodesConnected(n["A"], n["M"]) && Builder()->NodesConnected(n["M"], n["B"]));
+    const Game::RoadIslands& islands = Routing()->islands();
+    EXPECT_NE(islands.version(), version);
+    EXPECT_EQ(islands.IslandOf(X(n["M"])), islands.IslandOf(X(n["D"])));
+    EXPECT_EQ(islands.IslandOf(X(n["C"])), islands.IslandOf(X(n["D"])));
+    EXPECT_EQ(byC.Of(islands, place), islands.IslandOf(X(n["D"]))) << "the kept answer is not reused";
 }
 
 }  // namespace
